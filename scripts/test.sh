@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vornaly twice (warnings as errors; then with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs the whole test suite on each build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+export QTWEBENGINE_DISABLE_SANDBOX=1
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DVORNALY_WERROR=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The sanitizer build runs everything but the end-to-end tests, which drive the real WebEngine.
+cmake -S . -B build-asan -G Ninja -DVORNALY_WERROR=ON -DVORNALY_SANITIZE=ON -DVORNALY_E2E=OFF -DVORNALY_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"

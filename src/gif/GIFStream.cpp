@@ -1,0 +1,110 @@
+#include "gif/GIFStream.h"
+
+#include "gif/GIFTypes.h"
+
+#include <algorithm>
+#include <cstring>
+
+int64_t TStream::Size()
+{
+    const int64_t here = Position();
+    const int64_t end = Seek(0, TSeekOrigin::soEnd);
+    Seek(here, TSeekOrigin::soBeginning);
+    return end;
+}
+
+void TStream::ReadExactly(void* buffer, int64_t count)
+{
+    if (count > 0 && Read(buffer, count) != count)
+        throw GIFException("Premature end of data");
+}
+
+namespace {
+int64_t seekWithin(int64_t pos, int64_t size, int64_t offset, TSeekOrigin origin)
+{
+    int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? pos : size;
+    return std::max<int64_t>(0, base + offset);
+}
+} // namespace
+
+int64_t TReadOnlyMemoryStream::Read(void* buffer, int64_t count)
+{
+    const int64_t size = static_cast<int64_t>(data_.size());
+    if (count <= 0 || pos_ >= size)
+        return 0;
+    const int64_t n = std::min(count, size - pos_);
+    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
+    pos_ += n;
+    return n;
+}
+
+int64_t TReadOnlyMemoryStream::Write(const void*, int64_t)
+{
+    throw GIFException("Invalid stream operation");
+}
+
+int64_t TReadOnlyMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    pos_ = seekWithin(pos_, static_cast<int64_t>(data_.size()), offset, origin);
+    return pos_;
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count)
+{
+    const int64_t size = static_cast<int64_t>(data_.size());
+    if (count <= 0 || pos_ >= size)
+        return 0;
+    const int64_t n = std::min(count, size - pos_);
+    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
+    pos_ += n;
+    return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    const auto end = static_cast<size_t>(pos_ + count);
+    if (data_.size() < end)
+        data_.resize(end);
+    std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(count));
+    pos_ += count;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    pos_ = seekWithin(pos_, static_cast<int64_t>(data_.size()), offset, origin);
+    return pos_;
+}
+
+TFileStream::TFileStream(const std::string& hostPath, Mode mode)
+    : file_(std::fopen(hostPath.c_str(), mode == fmOpenRead ? "rb" : "wb"))
+{
+    if (!file_)
+        throw GIFException("Cannot open file \"" + hostPath + "\"");
+}
+
+TFileStream::~TFileStream()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    return count <= 0 ? 0 : static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), file_));
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+    return count <= 0 ? 0 : static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), file_));
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+    if (std::fseek(file_, offset, whence) != 0 && origin != TSeekOrigin::soCurrent)
+        std::fseek(file_, 0, SEEK_SET);
+    return std::ftell(file_);
+}
