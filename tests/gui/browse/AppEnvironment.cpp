@@ -25,11 +25,3 @@ private:
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 }  // namespace
-
-// Qt WebEngine 6.4 itself frees some of its objects with a size that differs from the allocated
-// one (inside libQt6WebEngineCore, when a page is destroyed); under AddressSanitizer that is not
-// a fault of the code tested here.
-extern "C" const char* __asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
