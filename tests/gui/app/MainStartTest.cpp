@@ -1,5 +1,5 @@
 // The start sequence of the main window: which package, the version check, the splash decision.
-#include "MainFixture.h"
+#include "support/MainFixture.h"
 
 #include <QLabel>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The main window once started: its stored layout, dragging by the skin picture, ending, music
 // at destruction, dropped files.
-#include "MainFixture.h"
+#include "support/MainFixture.h"
 
 #include "windows/Image.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A main window built on fakes in a private program folder: a recording browser, a fake player,
 // a cursor the test moves, a chooser the test answers, and observable ending and splash.
+// Header only: a test program using it links vornaly_app and runs a QApplication.
 #include "app/Main.h"
 #include "platform/Drives.h"
 #include "support/Doubles.h"
