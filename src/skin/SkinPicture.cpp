@@ -1,79 +1,66 @@
 #include "skin/SkinPicture.h"
 
-#include <QImageReader>
-#include <QString>
-#include <algorithm>
-#include <cctype>
+#include <mutex>
 
+#include "platform/Error.h"
 #include "platform/Logging.h"
+#include "platform/Paths.h"
+#include "platform/Pictures.h"
 #include "skin/JpegDecoder.h"
-#include "skin/WindowRegion.h"
 #include "skin/myCommon.h"
 
 namespace skin {
 namespace {
 
-QImage readWithQt(const std::string& hostFile, const char* format, std::string* error)
+QByteArrayView view(const std::string& s)
 {
-    QImageReader reader(QString::fromLocal8Bit(hostFile.c_str()), format);
-    reader.setDecideFormatFromContent(false);
-    // The header's size is checked before any pixel is allocated; a lying header stops here.
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide
-                           || size.isEmpty())) {
-        if (error)
-            *error = "picture size out of range";
-        return {};
-    }
-    QImage image;
-    if (!reader.read(&image)) {
-        if (error)
-            *error = reader.errorString().toStdString();
-        return {};
-    }
-    return image;
+    return QByteArrayView(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QImage readGif(const std::string&, std::string* error)
+QImage jpegLoader(const QByteArray& data)
 {
-    if (error)
-        *error = "GIF pictures are not supported yet";
-    return {};
+    std::string why;
+    QImage image = decodeJpeg(reinterpret_cast<const uint8_t*>(data.constData()),
+                              static_cast<size_t>(data.size()), &why);
+    if (image.isNull())
+        throw platform::PictureError("JPEG picture cannot be decoded: " + why);
+    return image;
 }
 
 }  // namespace
 
-std::string pictureExtension(const std::string& path)
+void registerPictureFormats()
 {
-    const auto dot = path.rfind('.');
-    const auto sep = path.find_last_of("\\/:");
-    if (dot == std::string::npos || (sep != std::string::npos && sep > dot))
-        return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::registerPictureFormat(".jpg", jpegLoader);
+        platform::registerPictureFormat(".jpeg", jpegLoader);
+    });
+}
+
+bool isSkinPictureExtension(const std::string& systemPath)
+{
+    const QByteArray ext = platform::extractFileExt(view(systemPath));
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".gif";
 }
 
 QImage loadPictureFile(const std::string& systemPath, std::string* error)
 {
-    const std::string ext = pictureExtension(systemPath);
-    const std::string host = hostPath(systemPath);
+    registerPictureFormats();
     QImage image;
     std::string why;
-    if (ext == ".jpg" || ext == ".jpeg")
-        image = decodeJpegFile(host, &why);
-    else if (ext == ".bmp")
-        image = readWithQt(host, "bmp", &why);
-    else if (ext == ".gif")
-        image = readGif(host, &why);
-    else
-        why = "unknown picture extension \"" + ext + "\"";
+    try {
+        image = platform::loadRegisteredPicture(view(systemPath));
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
     if (!image.isNull() && (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)) {
         image = QImage();
         why = "picture size out of range";
     }
     if (image.isNull()) {
+        if (why.empty())
+            why = "picture cannot be decoded";
         qCInfo(lcSkin) << "picture" << systemPath.c_str() << "not loaded:" << why.c_str();
         if (error)
             *error = why;
@@ -88,7 +75,10 @@ bool loadPicture(QImage& bitmap, const std::string& value, const std::string& sk
     const auto items = splitText(value, ",");
     if (items.empty())
         throw skin::SkinError("The skin value names no picture file.");
-    QImage image = skin::loadPictureFile(skinDir + items[0]);
+    const std::string path = skinDir + items[0];
+    if (!skin::isSkinPictureExtension(path))
+        return false;
+    QImage image = skin::loadPictureFile(path);
     if (image.isNull())
         return false;
     if (holder)

@@ -1,6 +1,7 @@
 #pragma once
 // Skin pictures chosen by file extension: ".jpg"/".jpeg" through libjpeg, ".bmp" through Qt's
-// reader, ".gif" through the GIF library. The file's content never picks the decoder.
+// reader, ".gif" through the GIF library, all through the platform picture registry. The file's
+// content never picks the decoder.
 #include <QImage>
 #include <stdexcept>
 #include <string>
@@ -13,12 +14,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The lower-cased extension with its dot, taken after the last "\", "/" or ":"; else empty.
-std::string pictureExtension(const std::string& path);
+// Adds the skin engine's decoders to the platform picture registry (".jpg", ".jpeg" and, once
+// the GIF library reads files, ".gif"). Safe to call more than once.
+void registerPictureFormats();
 
-// Decodes the picture at a system path by its extension; a null image and a reason on failure
-// (unknown extension, missing, damaged or oversized file).
+// Decodes the picture at a system path through the picture registry (any registered extension);
+// a null image and a reason on failure (unknown extension, missing, damaged or oversized file).
 QImage loadPictureFile(const std::string& systemPath, std::string* error = nullptr);
+
+// The four extensions a skin picture may have: ".jpg", ".jpeg", ".bmp", ".gif".
+bool isSkinPictureExtension(const std::string& systemPath);
 
 }  // namespace skin
 

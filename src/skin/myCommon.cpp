@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/Logging.h"
-#include "skin/WindowRegion.h"
+#include "platform/Region.h"
 
 std::vector<std::string> splitText(const std::string& text, const std::string& delimiter)
 {
@@ -66,22 +66,17 @@ std::vector<QRect> transparentRuns(const QImage& image)
     return runs;
 }
 
-QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs)
+QList<QRect> opaqueRects(int width, int height, const std::vector<QRect>& runs)
 {
+    QList<QRect> opaque;
     if (width <= 0 || height <= 0)
-        return {};
-    if (runs.empty())
-        return QRegion(0, 0, width, height);
-    // The complement of each row's runs, already y-x sorted, one row high and never abutting:
-    // the banded form QRegion takes as it is, with no pairwise unions.
-    std::vector<QRect> opaque;
-    opaque.reserve(runs.size() + static_cast<size_t>(height));
+        return opaque;
+    opaque.reserve(static_cast<qsizetype>(runs.size()) + height);
     auto run = runs.begin();
     int y = 0;
     auto fullRows = [&](int upTo) {
         if (upTo > y) {
-            // Whole opaque rows in one rectangle; a band of the same height at one x range.
-            opaque.emplace_back(0, y, width, upTo - y);
+            opaque.append(QRect(0, y, width, upTo - y));
             y = upTo;
         }
     };
@@ -90,18 +85,20 @@ QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs)
         int x = 0;
         for (; run != runs.end() && run->top() == y; ++run) {
             if (run->left() > x)
-                opaque.emplace_back(x, y, run->left() - x, 1);
+                opaque.append(QRect(x, y, run->left() - x, 1));
             x = run->right() + 1;
         }
         if (x < width)
-            opaque.emplace_back(x, y, width - x, 1);
+            opaque.append(QRect(x, y, width - x, 1));
         ++y;
     }
     fullRows(height);
-    QRegion region;
-    if (!opaque.empty())
-        region.setRects(opaque.data(), static_cast<int>(opaque.size()));
-    return region;
+    return opaque;
+}
+
+QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs)
+{
+    return platform::regionFromRects(opaqueRects(width, height, runs));
 }
 
 }  // namespace skin
@@ -116,6 +113,6 @@ void myCommon::shapeWindow(QWidget* window, QImage& bitmap) const
         region = skin::regionWithoutRuns(w, h, skin::transparentRuns(bitmap));
     }
     window->resize(w, h);
-    skin::applyWindowRegion(window, region);
+    platform::setWindowRegion(window, region);
     qCInfo(lcSkin) << "shaped window" << w << "x" << h << "rects" << region.rectCount();
 }

@@ -2,6 +2,7 @@
 // Shared helpers of the skin engine: the list splitter every skin value goes through, and the
 // shaping of a frameless window to the opaque pixels of its picture.
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QRegion>
 #include <string>
@@ -23,8 +24,11 @@ std::vector<QRect> transparentRuns(const QImage& image);
 // Converts a picture to the 32-bit layout transparentRuns reads (a no-op when already there).
 void toShapeFormat(QImage& image);
 
-// The window region: the rectangle (0, 0, width, height) without the given runs. The runs must
+// The rectangles of the window region: the rectangle (0, 0, width, height) without the given
+// runs, as the opaque pieces of each row (whole opaque rows joined), in Y-X order. The runs must
 // come in the order transparentRuns yields them (rows top to bottom, left to right in a row).
+QList<QRect> opaqueRects(int width, int height, const std::vector<QRect>& runs);
+// The same as a region, made in one step.
 QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs);
 
 }  // namespace skin
