@@ -1,0 +1,81 @@
+#include "support/Doubles.h"
+
+void RecordingWebBrowser::Navigate(const QString& URL)
+{
+    calls << QStringLiteral("Navigate ") + URL;
+    location = URL;
+}
+
+bool RecordingWebBrowser::raiseNewWindow(const QString& url)
+{
+    bool processed = false;
+    emit NewWindow(url, processed);
+    return processed;
+}
+
+QStringList RecordingWebBrowser::navigations() const
+{
+    QStringList addresses;
+    for (const QString& call : calls)
+        if (call.startsWith(QStringLiteral("Navigate "))) addresses << call.mid(9);
+    return addresses;
+}
+
+TWebBrowserFactory RecordingBrowserFactory::factory()
+{
+    return [this](QWidget* parent) {
+        last = new RecordingWebBrowser(parent);
+        return last;
+    };
+}
+
+int FakeShell::execute(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters,
+                       QByteArrayView directory)
+{
+    executed.push_back({operation.toByteArray(), file.toByteArray(), parameters.toByteArray(),
+                        directory.toByteArray()});
+    return result;
+}
+
+bool FakeShell::startProgramInstance(const QList<QByteArray>& arguments)
+{
+    instances.push_back(arguments);
+    return instanceResult;
+}
+
+void FakeMediaPlayer::close()
+{
+    calls << QStringLiteral("close");
+    open_ = false;
+}
+
+void FakeMediaPlayer::setFileName(QByteArrayView systemPath)
+{
+    fileName_ = systemPath.toByteArray();
+    calls << QStringLiteral("setFileName ") + QString::fromUtf8(fileName_);
+}
+
+bool FakeMediaPlayer::open()
+{
+    calls << QStringLiteral("open");
+    open_ = openResult;
+    return openResult;
+}
+
+bool FakeMediaPlayer::play()
+{
+    calls << QStringLiteral("play");
+    return playResult;
+}
+
+MessageCapture::MessageCapture()
+{
+    platform::setMessageHandler([this](const QString& text, platform::MessageKind kind) {
+        (kind == platform::MessageKind::Error ? errors : texts) << text;
+    });
+}
+
+MessageCapture::~MessageCapture()
+{
+    platform::setMessageHandler({});
+}
