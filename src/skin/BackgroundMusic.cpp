@@ -12,15 +12,6 @@ BackgroundMusic::BackgroundMusic(platform::MediaPlayer* player, std::function<bo
         exists_ = [](const std::string& p) {
             return platform::fileExists(QByteArrayView(p.data(), static_cast<qsizetype>(p.size())));
         };
-    if (player_)
-        player_->setNotifyHandler([this](platform::MediaNotifyValue v) { musicBGDNotify(v); });
-}
-
-BackgroundMusic::~BackgroundMusic()
-{
-    close();
-    if (player_)
-        player_->setNotifyHandler({});
 }
 
 void BackgroundMusic::start(const std::string& musicFile)
@@ -47,12 +38,6 @@ void BackgroundMusic::musicBGDNotify(platform::MediaNotifyValue value)
         qCInfo(lcSkin) << "music played to its end";
         player_->close();
     }
-}
-
-void BackgroundMusic::close()
-{
-    if (player_ && player_->isOpen())
-        player_->close();
 }
 
 }  // namespace skin

@@ -332,7 +332,8 @@ bool setupElement(SkinTarget& t, int kind, const std::string& section, const std
         c.ImageExit->setPixmap(QPixmap::fromImage(picture));
         c.ImageExit->raise();
         c.ImageExit->setVisible(e->visible);
-        wireExitPicture(c.ImageExit, t.services.closeMain);
+        if (t.services.closeMain)
+            wireExitPicture(c.ImageExit, t.services.closeMain);
         break;
     }
     default:
@@ -375,7 +376,7 @@ void loadSkinPackage(SkinTarget& t, const std::string& path)
     const SkinFile file(platform::IniFile::fromBytes(*bytes));
     readStartBlock(t, file);
     t.fields.musicFile = file.music();
-    t.music.start(t.fields.musicFile);
+    BackgroundMusic(t.music).start(t.fields.musicFile);
     if (t.fields.titleBar != 0)
         loadTitleBarMode(t);
     else

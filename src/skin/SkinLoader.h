@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Media.h"
 #include "skin/SkinButtons.h"
 
 class QComboBox;
@@ -15,7 +16,6 @@ class myCommon;
 
 namespace skin {
 
-class BackgroundMusic;
 class SkinFile;
 
 // The controls the loader drives.
@@ -51,7 +51,7 @@ struct SkinServices {
     std::function<std::string(const std::string& driveValue)> resolveContentDrive;
     std::function<void(BrowserCommand)> browserCommand;
     std::function<void(TSkinButton*)> jump;
-    // The exit picture's click: closes the main window.
+    // The exit picture's click, when the window does not handle it itself: closes the window.
     std::function<void()> closeMain;
     // A fatal skin problem: shows the message, then ends the program.
     std::function<void(const char* message)> fail;
@@ -66,7 +66,7 @@ struct SkinTarget {
     SkinControls controls;
     SkinFields fields;
     myPlayControl& buttons;
-    BackgroundMusic& music;
+    platform::MediaPlayer* music;  // may be null
     const myCommon& common;
     SkinServices services;
 };
