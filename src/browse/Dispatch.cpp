@@ -1,14 +1,13 @@
 #include "browse/Dispatch.h"
 
+#include "platform/Charset.h"
 #include "platform/Logging.h"
-
-#include <QString>
 
 namespace browse {
 
 namespace {
 
-JumpDecision navigateDecision(const std::string& address)
+JumpDecision navigateDecision(const QByteArray& address)
 {
     JumpDecision d;
     d.action = JumpAction::Navigate;
@@ -16,11 +15,11 @@ JumpDecision navigateDecision(const std::string& address)
     return d;
 }
 
-JumpDecision addressCommand(const std::string& address, const std::string& parameters, const std::string& skinDir,
+JumpDecision addressCommand(const QByteArray& address, const QByteArray& parameters, const QByteArray& skinDir,
                             const RelativePathResolver& resolveRelativePath)
 {
-    const std::string code = parameters.substr(0, 2);
-    const std::string value = parameters.size() > 2 ? parameters.substr(2) : std::string();
+    const QByteArray code = parameters.left(2);
+    const QByteArray value = parameters.mid(2);
     JumpDecision d;
     if (code == "I:") {
         d.action = JumpAction::ExternalBrowser;
@@ -37,7 +36,7 @@ JumpDecision addressCommand(const std::string& address, const std::string& param
     return navigateDecision(address);
 }
 
-JumpDecision programDecision(const std::string& program, const std::string& parameters, bool autoSearch)
+JumpDecision programDecision(const QByteArray& program, const QByteArray& parameters, bool autoSearch)
 {
     JumpDecision d;
     d.action = JumpAction::StartProgram;
@@ -49,39 +48,36 @@ JumpDecision programDecision(const std::string& program, const std::string& para
 
 } // namespace
 
-std::string skinRelativeParameters(const std::string& parameters, const std::string& skinDir)
+QByteArray skinRelativeParameters(const QByteArray& parameters, const QByteArray& skinDir)
 {
-    std::string text;
+    QByteArray text;
     if (parameters.empty())
         return text;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t blank = parameters.find(' ', start);
+    for (const QByteArray& piece : parameters.split(' ')) {
         text += ' ';
         text += skinDir;
-        text.append(parameters, start, blank == std::string::npos ? std::string::npos : blank - start);
-        if (blank == std::string::npos)
-            break;
-        start = blank + 1;
+        text += piece;
     }
     return text;
 }
 
-std::string bareFileName(const std::string& path)
+QByteArray bareFileName(const QByteArray& path)
 {
     // The slash too: paths are mapped with either separator, and no file name holds one.
-    const std::size_t cut = path.find_last_of("\\:/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    for (qsizetype i = path.size() - 1; i >= 0; --i)
+        if (path[i] == '\\' || path[i] == ':' || path[i] == '/')
+            return path.mid(i + 1);
+    return path;
 }
 
-JumpDecision decideJump(const JumpEntry& entry, const std::string& skinDir,
+JumpDecision decideJump(const JumpEntry& entry, const QByteArray& skinDir,
                         const RelativePathResolver& resolveRelativePath)
 {
-    const std::string& t = entry.target;
+    const QByteArray& t = entry.target;
     if (t.size() < 5)
         return navigateDecision(t);
-    const std::string prefix = t.substr(0, 5);
-    const std::string rest = t.substr(5);
+    const QByteArray prefix = t.left(5);
+    const QByteArray rest = t.mid(5);
     if (prefix == "HTML:")
         return addressCommand(rest, entry.parameters, skinDir, resolveRelativePath);
     if (prefix == "FILE:")
@@ -101,7 +97,7 @@ void executeJump(const JumpDecision& d, JumpHost& host)
         host.navigateTo(host.addressText());
         return;
     case JumpAction::ExternalBrowser:
-        host.shellOpen(d.file, d.parameters, std::string());
+        host.shellOpen(d.file, d.parameters, QByteArray());
         return;
     case JumpAction::FurtherWindow:
         host.startFurtherWindow(d.packagePath, d.address);
@@ -110,19 +106,19 @@ void executeJump(const JumpDecision& d, JumpHost& host)
         break;
     }
 
-    if (host.shellOpen(d.file, d.parameters, std::string()) > 32 || !d.autoSearch)
+    if (host.shellOpen(d.file, d.parameters, QByteArray()) > 32 || !d.autoSearch)
         return;
     host.setStatusText(kSearchNotice);
     host.setWaitCursor(true);
-    const std::string name = bareFileName(d.file);
-    qCInfo(lcBrowse) << "searching" << kSearchRoot << "for" << QString::fromLocal8Bit(name);
-    std::string foundDirectory;
+    const QByteArray name = bareFileName(d.file);
+    qCInfo(lcBrowse) << "searching" << kSearchRoot << "for" << platform::fromAnsi(name);
+    QByteArray foundDirectory;
     const bool found = host.searchFile(name, kSearchRoot, foundDirectory);
     host.setWaitCursor(false);
     if (found)
         host.shellOpen(name, d.parameters, foundDirectory);
     else
-        host.showMessage(kNotFoundMessage + name);
+        host.showMessage(QByteArray(kNotFoundMessage) + name);
 }
 
 } // namespace browse

@@ -4,7 +4,7 @@
 
 namespace browse {
 
-void searchFromRoot(SearchFileSystem& fs, const std::string& fileName, const std::string& root, TSearchResult& result)
+void searchFromRoot(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
 {
     if (!fs.setCurrentDirectory(root))
         return;
@@ -16,7 +16,7 @@ void searchFromRoot(SearchFileSystem& fs, const std::string& fileName, const std
     std::vector<SearchEntry> entries;
     if (!fs.listDirectory(root, entries))
         return;
-    std::string here;
+    QByteArray here;
     bool hereKnown = false;
     for (const SearchEntry& e : entries) {
         if (!e.plainDirectory || e.name == "." || e.name == "..")
@@ -26,11 +26,11 @@ void searchFromRoot(SearchFileSystem& fs, const std::string& fileName, const std
             here = fs.currentDirectory();
             hereKnown = true;
         }
-        searchDirectory(fs, fileName, here + e.name + "\\", result);
+        searchDirectory(fs, fileName, here + e.name + '\\', result);
     }
 }
 
-void searchDirectory(SearchFileSystem& fs, const std::string& fileName, const std::string& dir, TSearchResult& result)
+void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& dir, TSearchResult& result)
 {
     if (result.fileFound)
         return;
@@ -45,7 +45,7 @@ void searchDirectory(SearchFileSystem& fs, const std::string& fileName, const st
         result.fileFound = true;
         return;
     }
-    std::string here;
+    QByteArray here;
     bool hereKnown = false;
     for (const SearchEntry& e : entries) {
         if (!e.plainDirectory || e.name == "." || e.name == "..")
@@ -55,31 +55,31 @@ void searchDirectory(SearchFileSystem& fs, const std::string& fileName, const st
             // The current directory text names the directory without its trailing backslash,
             // except at a drive root.
             here = fs.currentDirectory();
-            if (!here.empty() && here.back() == '\\')
-                here.pop_back();
+            if (here.endsWith('\\'))
+                here.chop(1);
             hereKnown = true;
         }
-        searchDirectory(fs, fileName, here + "\\" + e.name + "\\", result);
+        searchDirectory(fs, fileName, here + '\\' + e.name + '\\', result);
     }
 }
 
-std::string resolveContentDrive(const std::string& value, const CdromQuery& isCdrom)
+QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdrom)
 {
-    std::string result = value;
+    QByteArray result = value;
     if (value.size() >= 2 && std::toupper(static_cast<unsigned char>(value[0])) == 'C'
         && std::toupper(static_cast<unsigned char>(value[1])) == 'D') {
-        std::string drive;
+        QByteArray drive;
         for (char letter = 'a'; letter <= 'z'; ++letter) {
-            drive = std::string(1, letter) + ":";
+            drive = QByteArray(1, letter) + ':';
             if (isCdrom && isCdrom(drive))
                 break;
-            drive = std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":";
+            drive = QByteArray(1, static_cast<char>(letter - 'a' + 'A')) + ':';
             if (isCdrom && isCdrom(drive))
                 break;
         }
         result = drive;
     }
-    if (result.empty() || result.back() != '\\')
+    if (!result.endsWith('\\'))
         result += '\\';
     return result;
 }

@@ -3,7 +3,7 @@
 // (`c:\dir\`); the file system is reached through SearchFileSystem so the walk itself is plain
 // logic, and the real one maps every step onto the host through the drive table.
 #include <functional>
-#include <string>
+#include <QByteArray>
 #include <vector>
 
 namespace browse {
@@ -11,11 +11,11 @@ namespace browse {
 // fileFound and foundDirectory of the main window, as one value the walk fills.
 struct TSearchResult {
     bool fileFound = false;
-    std::string foundDirectory;
+    QByteArray foundDirectory;
 };
 
 struct SearchEntry {
-    std::string name;
+    QByteArray name;
     // The entry's attribute set is exactly "directory": not hidden, not system, not a link.
     bool plainDirectory = false;
 };
@@ -24,28 +24,28 @@ class SearchFileSystem {
 public:
     virtual ~SearchFileSystem() = default;
     // Makes `dir` the process's current directory; false when it cannot be entered.
-    virtual bool setCurrentDirectory(const std::string& dir) = 0;
+    virtual bool setCurrentDirectory(const QByteArray& dir) = 0;
     // The current directory as a system text (a root ends with a backslash, others do not).
-    virtual std::string currentDirectory() = 0;
+    virtual QByteArray currentDirectory() = 0;
     // A file (not a directory) named `name` lies in the directory `dir`.
-    virtual bool fileExists(const std::string& dir, const std::string& name) = 0;
+    virtual bool fileExists(const QByteArray& dir, const QByteArray& name) = 0;
     // Every entry of `dir` in listing order; false (and nothing) when it cannot be listed.
-    virtual bool listDirectory(const std::string& dir, std::vector<SearchEntry>& entries) = 0;
+    virtual bool listDirectory(const QByteArray& dir, std::vector<SearchEntry>& entries) = 0;
 };
 
 // Looks for `fileName` in `root` (a drive root ending with a backslash) and below it. Sets the
 // result on a find and leaves it alone otherwise; the current directory stays where the walk
 // left it.
-void searchFromRoot(SearchFileSystem& fs, const std::string& fileName, const std::string& root, TSearchResult& result);
+void searchFromRoot(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& root, TSearchResult& result);
 
 // The recursive step: `dir` is a full directory path ending with a backslash.
-void searchDirectory(SearchFileSystem& fs, const std::string& fileName, const std::string& dir, TSearchResult& result);
+void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& dir, TSearchResult& result);
 
 // The drive type query of the drive table: true when the drive (`e:`) is a CD-ROM drive.
-using CdromQuery = std::function<bool(const std::string& drive)>;
+using CdromQuery = std::function<bool(const QByteArray& drive)>;
 
 // The skin's content drive: "CD..." (any case) names the first CD-ROM drive, else the value
 // itself; the result always ends with a backslash.
-std::string resolveContentDrive(const std::string& value, const CdromQuery& isCdrom);
+QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdrom);
 
 } // namespace browse
