@@ -1,0 +1,28 @@
+#include "app/PictureTable.h"
+
+std::string scanPictureTable(std::string_view data, const std::string& key)
+{
+    std::string token;
+    bool found = false;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c == ',') {
+            if (token == key) {
+                token.clear();
+                found = true;
+            }
+        } else if (c == '\r') {
+            if (found) return token;
+            token.clear();
+            if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
+        } else {
+            token += c;
+        }
+    }
+    return found ? token : std::string();
+}
+
+std::string pictureTablePath(const std::string& skinDir, const std::string& tableFileName)
+{
+    return skinDir + (tableFileName.empty() ? std::string("table.txt") : tableFileName);
+}

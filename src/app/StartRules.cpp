@@ -1,0 +1,68 @@
+#include "app/StartRules.h"
+
+#include "app/Config.h"
+
+namespace {
+
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+void applyOption(const std::string& name, const std::string& value, StartParameters& params)
+{
+    if (name == "-f") {
+        params.skinFileName = value;
+    } else if (name == "-u") {
+        params.startAddress = value;
+    } else if (name == "-t") {
+        params.tableFileName = value;
+    } else if (name == "-j") {
+        params.skinDir = directoryPart(value);
+        params.skinFileName = fileNamePart(value);
+        params.splashPending = false;
+        params.placeOnLoad = false;
+    }
+}
+
+}  // namespace
+
+std::string trimControls(const std::string& text)
+{
+    std::string::size_type first = 0, last = text.size();
+    while (first < last && isBlankOrControl(text[first])) ++first;
+    while (last > first && isBlankOrControl(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+StartDecision applyStartRules(const std::vector<std::string>& args, const StartEnvironment& env,
+                              StartParameters& params)
+{
+    if (args.empty()) {
+        const std::string package = env.locateSkinPackage();
+        const std::string dir = directoryPart(package);
+        params.skinFileName = fileNamePart(package);
+        if (!dir.empty() && env.fileExists(dir + params.skinFileName)) {
+            params.skinDir = dir;
+            return StartDecision::load;
+        }
+        return StartDecision::chooseSkin;
+    }
+
+    if (args[0].empty() || args[0][0] != '-') {
+        params.skinDir = directoryPart(args[0]);
+        params.skinFileName = fileNamePart(args[0]);
+        if (!env.fileExists(params.skinDir + params.skinFileName)) {
+            params.skinDir = env.currentDirectory();
+            if (params.skinDir.empty() || params.skinDir.back() != '\\') params.skinDir += '\\';
+        }
+        return StartDecision::load;
+    }
+
+    params.skinFileName = "Skin.kzp";
+    params.tableFileName = "table.txt";
+    params.startAddress.clear();
+    params.skinDir.clear();
+    // Pairs from the first argument on; a last name without its value is not read.
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2)
+        applyOption(args[i], trimControls(args[i + 1]), params);
+    if (params.skinDir.empty()) params.skinDir = directoryPart(env.locateSkinPackage());
+    return StartDecision::load;
+}

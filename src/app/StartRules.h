@@ -1,0 +1,37 @@
+#pragma once
+// What the command line asks for: which skin package, which first page, which picture table, and
+// whether this is a first window (splash, start placement) or one opened from a link.
+#include <functional>
+#include <string>
+#include <vector>
+
+struct StartParameters {
+    std::string skinDir;        // ends with a backslash, or empty for a bare name in the current directory
+    std::string skinFileName;
+    std::string startAddress;
+    std::string tableFileName;
+    bool splashPending = true;
+    bool placeOnLoad = true;
+};
+
+enum class StartDecision {
+    load,        // load skinDir + skinFileName
+    chooseSkin,  // nothing found: let the user pick a package; stop when they cancel
+};
+
+// What the rules may look at besides the arguments.
+struct StartEnvironment {
+    std::function<bool(const std::string&)> fileExists;  // system path
+    std::function<std::string()> locateSkinPackage;      // the package config.ini names
+    std::function<std::string()> currentDirectory;       // system form
+};
+
+// Arguments exclude the program name. Without arguments: the package config.ini names if it
+// exists, else the chooser. A first argument not starting with "-" is a package path. Otherwise
+// the arguments are read as (name, value) pairs: -f file name, -u first address, -t picture
+// table, -j full package path of a further window; unknown names are skipped with their value.
+StartDecision applyStartRules(const std::vector<std::string>& args, const StartEnvironment& env,
+                              StartParameters& params);
+
+// Blanks and control characters removed from both ends.
+std::string trimControls(const std::string& text);
