@@ -51,7 +51,7 @@ JumpDecision programDecision(const QByteArray& program, const QByteArray& parame
 QByteArray skinRelativeParameters(const QByteArray& parameters, const QByteArray& skinDir)
 {
     QByteArray text;
-    if (parameters.empty())
+    if (parameters.isEmpty())
         return text;
     for (const QByteArray& piece : parameters.split(' ')) {
         text += ' ';

@@ -1,28 +1,70 @@
 #include "browse/Search.h"
 
+#include "browse/WorkWait.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
 #include <cctype>
 
 namespace browse {
+
+namespace {
+
+class HostSearchFileSystem : public SearchFileSystem {
+public:
+    bool setCurrentDirectory(const QByteArray& dir) override { return platform::setCurrentDirectory(dir); }
+    QByteArray currentDirectory() override { return platform::currentDirectory(); }
+    bool fileExists(const QByteArray& dir, const QByteArray& name) override { return platform::fileExists(dir + name); }
+    std::vector<SearchEntry> listDirectory(const QByteArray& dir) override
+    {
+        std::vector<SearchEntry> entries;
+        const QList<platform::DirEntry> list = platform::listDirectory(dir);
+        entries.reserve(list.size());
+        for (const platform::DirEntry& e : list)
+            entries.push_back({e.name, e.attributes == platform::faDirectory});
+        return entries;
+    }
+};
+
+// A directory that lists nothing holds nothing: an empty one, and one that cannot be read (the
+// file test alone would see into a directory that may be entered but not listed).
+bool holdsFile(SearchFileSystem& fs, const std::vector<SearchEntry>& entries, const QByteArray& dir,
+               const QByteArray& fileName)
+{
+    const bool listed = std::any_of(entries.begin(), entries.end(),
+                                    [&](const SearchEntry& e) { return e.name == fileName; });
+    return listed && fs.fileExists(dir, fileName);
+}
+
+bool isSubdirectory(const SearchEntry& e) { return e.plainDirectory && e.name != "." && e.name != ".."; }
+
+} // namespace
+
+SearchFileSystem& hostSearchFileSystem()
+{
+    static HostSearchFileSystem fs;
+    return fs;
+}
 
 void searchFromRoot(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
 {
     if (!fs.setCurrentDirectory(root))
         return;
-    if (fs.fileExists(root, fileName)) {
+    const std::vector<SearchEntry> entries = fs.listDirectory(root);
+    if (holdsFile(fs, entries, root, fileName)) {
         result.foundDirectory = root;
         result.fileFound = true;
         return;
     }
-    std::vector<SearchEntry> entries;
-    if (!fs.listDirectory(root, entries))
-        return;
     QByteArray here;
     bool hereKnown = false;
     for (const SearchEntry& e : entries) {
-        if (!e.plainDirectory || e.name == "." || e.name == "..")
+        if (!isSubdirectory(e))
             continue;
         fs.setCurrentDirectory(root);
         if (!hereKnown) {
+            // The current directory text of a root ends with its backslash.
             here = fs.currentDirectory();
             hereKnown = true;
         }
@@ -36,11 +78,8 @@ void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QBy
         return;
     if (!fs.setCurrentDirectory(dir))
         return;
-    // Only a directory that can be listed holds anything, the file included.
-    std::vector<SearchEntry> entries;
-    if (!fs.listDirectory(dir, entries))
-        return;
-    if (fs.fileExists(dir, fileName)) {
+    const std::vector<SearchEntry> entries = fs.listDirectory(dir);
+    if (holdsFile(fs, entries, dir, fileName)) {
         result.foundDirectory = dir;
         result.fileFound = true;
         return;
@@ -48,12 +87,12 @@ void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QBy
     QByteArray here;
     bool hereKnown = false;
     for (const SearchEntry& e : entries) {
-        if (!e.plainDirectory || e.name == "." || e.name == "..")
+        if (!isSubdirectory(e))
             continue;
         fs.setCurrentDirectory(dir);
         if (!hereKnown) {
-            // The current directory text names the directory without its trailing backslash,
-            // except at a drive root.
+            // Below a root the current directory text has no trailing backslash; a directory
+            // that is itself a drive root has one.
             here = fs.currentDirectory();
             if (here.endsWith('\\'))
                 here.chop(1);
@@ -82,6 +121,21 @@ QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdro
     if (!result.endsWith('\\'))
         result += '\\';
     return result;
+}
+
+QByteArray resolveContentDrive(const QByteArray& value)
+{
+    return resolveContentDrive(value, [](const QByteArray& drive) {
+        return platform::getDriveType(drive) == platform::DriveType::CDRom;
+    });
+}
+
+void searchFileKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
+{
+    result = TSearchResult();
+    TSearchResult walk;
+    runWithoutUserInput([&] { searchFromRoot(hostSearchFileSystem(), fileName, root, walk); });
+    result = walk;
 }
 
 } // namespace browse

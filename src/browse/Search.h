@@ -29,9 +29,13 @@ public:
     virtual QByteArray currentDirectory() = 0;
     // A file (not a directory) named `name` lies in the directory `dir`.
     virtual bool fileExists(const QByteArray& dir, const QByteArray& name) = 0;
-    // Every entry of `dir` in listing order; false (and nothing) when it cannot be listed.
-    virtual bool listDirectory(const QByteArray& dir, std::vector<SearchEntry>& entries) = 0;
+    // Every entry of `dir` in listing order; nothing when it cannot be listed.
+    virtual std::vector<SearchEntry> listDirectory(const QByteArray& dir) = 0;
 };
+
+// The file system of this host, through the drive table: a plain directory is one whose
+// attributes are exactly faDirectory.
+SearchFileSystem& hostSearchFileSystem();
 
 // Looks for `fileName` in `root` (a drive root ending with a backslash) and below it. Sets the
 // result on a find and leaves it alone otherwise; the current directory stays where the walk
@@ -47,5 +51,11 @@ using CdromQuery = std::function<bool(const QByteArray& drive)>;
 // The skin's content drive: "CD..." (any case) names the first CD-ROM drive, else the value
 // itself; the result always ends with a backslash.
 QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdrom);
+// Over the process-wide drive table.
+QByteArray resolveContentDrive(const QByteArray& value);
+
+// Clears `result` and runs searchFromRoot over the host file system on a worker thread; the GUI
+// thread keeps painting but takes no user input until the search has ended.
+void searchFileKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result);
 
 } // namespace browse

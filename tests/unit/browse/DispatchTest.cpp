@@ -10,10 +10,10 @@ using namespace browse;
 
 namespace {
 
-const std::string kSkinDir = "D:\\cd\\";
+const QByteArray kSkinDir = "D:\\cd\\";
 
 // Stands in for the configuration's relative-path rule; shows what it was given.
-std::string fakeResolve(const std::string& rel, const std::string& base) { return "resolve(" + rel + "|" + base + ")"; }
+QByteArray fakeResolve(const QByteArray& rel, const QByteArray& base) { return "resolve(" + rel + "|" + base + ")"; }
 
 // Records every effect of a jump, in order, as one line each.
 class RecordingHost : public JumpHost {
@@ -21,15 +21,16 @@ public:
     std::vector<std::string> events;
     std::deque<int> shellResults;   // one per shell open; 42 when used up
     bool searchFinds = false;
-    std::string searchDirectory = "C:\\tools\\bin\\";
-    std::string address;
+    QByteArray searchDirectory = "C:\\tools\\bin\\";
+    QByteArray address;
 
-    void setAddressText(const std::string& text) override { address = text; events.push_back("address " + text); }
-    std::string addressText() const override { return address; }
-    void navigateTo(const std::string& a) override { events.push_back("navigate " + a); }
-    int shellOpen(const std::string& file, const std::string& parameters, const std::string& directory) override
+    void record(const QByteArray& line) { events.push_back(line.toStdString()); }
+    void setAddressText(const QByteArray& text) override { address = text; record("address " + text); }
+    QByteArray addressText() const override { return address; }
+    void navigateTo(const QByteArray& a) override { record("navigate " + a); }
+    int shellOpen(const QByteArray& file, const QByteArray& parameters, const QByteArray& directory) override
     {
-        events.push_back("shell " + file + "|" + parameters + "|" + directory);
+        record("shell " + file + "|" + parameters + "|" + directory);
         int r = 42;
         if (!shellResults.empty()) {
             r = shellResults.front();
@@ -37,20 +38,17 @@ public:
         }
         return r;
     }
-    void startFurtherWindow(const std::string& package, const std::string& a) override
+    void startFurtherWindow(const QByteArray& package, const QByteArray& a) override { record("window " + package + "|" + a); }
+    void setStatusText(const QByteArray& text) override { record("status " + text); }
+    void setWaitCursor(bool waiting) override { record(waiting ? "cursor wait" : "cursor default"); }
+    bool searchFile(const QByteArray& fileName, const QByteArray& root, QByteArray& found) override
     {
-        events.push_back("window " + package + "|" + a);
-    }
-    void setStatusText(const std::string& text) override { events.push_back("status " + text); }
-    void setWaitCursor(bool waiting) override { events.push_back(waiting ? "cursor wait" : "cursor default"); }
-    bool searchFile(const std::string& fileName, const std::string& root, std::string& found) override
-    {
-        events.push_back("search " + fileName + "|" + root);
+        record("search " + fileName + "|" + root);
         if (searchFinds)
             found = searchDirectory;
         return searchFinds;
     }
-    void showMessage(const std::string& text) override { events.push_back("message " + text); }
+    void showMessage(const QByteArray& text) override { record("message " + text); }
 };
 
 struct JumpCase {
@@ -121,16 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Dispatch, Jump, testing::ValuesIn(kCases),
 TEST(Dispatch, FurtherWindowDecisionKeepsPiecesApart)
 {
     const JumpDecision d = decideJump({"HTML:http://h/ -u x", "O:..\\my skins\\S.kzp", false}, "D:\\a b\\c\\",
-                                      [](const std::string& rel, const std::string& base) { return base + rel; });
+                                      [](const QByteArray& rel, const QByteArray& base) { return base + rel; });
     EXPECT_EQ(d.action, JumpAction::FurtherWindow);
-    EXPECT_EQ(d.packagePath, "D:\\a b\\c\\..\\my skins\\S.kzp");
-    EXPECT_EQ(d.address, "http://h/ -u x");
+    EXPECT_EQ(d.packagePath, QByteArray("D:\\a b\\c\\..\\my skins\\S.kzp"));
+    EXPECT_EQ(d.address, QByteArray("http://h/ -u x"));
 }
 
 struct ParameterCase {
-    std::string parameters;
-    std::string skinDir;
-    std::string text;
+    const char* parameters;
+    const char* skinDir;
+    const char* text;
 };
 
 TEST(Dispatch, SkinRelativeParameterText)
@@ -147,16 +145,16 @@ TEST(Dispatch, SkinRelativeParameterText)
         {"a\tb", "S\\", " S\\a\tb"},
     };
     for (const ParameterCase& c : cases)
-        EXPECT_EQ(skinRelativeParameters(c.parameters, c.skinDir), c.text) << '"' << c.parameters << '"';
+        EXPECT_EQ(skinRelativeParameters(c.parameters, c.skinDir), QByteArray(c.text)) << '"' << c.parameters << '"';
 }
 
 TEST(Dispatch, BareFileName)
 {
-    EXPECT_EQ(bareFileName("C:\\a\\b.exe"), "b.exe");
-    EXPECT_EQ(bareFileName("C:b.exe"), "b.exe");
-    EXPECT_EQ(bareFileName("b.exe"), "b.exe");
-    EXPECT_EQ(bareFileName("C:\\a\\"), "");
-    EXPECT_EQ(bareFileName("/usr/bin/true"), "true");
+    EXPECT_EQ(bareFileName("C:\\a\\b.exe"), QByteArray("b.exe"));
+    EXPECT_EQ(bareFileName("C:b.exe"), QByteArray("b.exe"));
+    EXPECT_EQ(bareFileName("b.exe"), QByteArray("b.exe"));
+    EXPECT_EQ(bareFileName("C:\\a\\"), QByteArray(""));
+    EXPECT_EQ(bareFileName("/usr/bin/true"), QByteArray("true"));
 }
 
 } // namespace

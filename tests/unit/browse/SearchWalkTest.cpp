@@ -24,7 +24,7 @@ public:
     std::map<std::string, Dir> dirs;
     std::string cwd = "C:\\elsewhere\\";
     std::vector<std::string> entered;   // every successful change of directory
-    std::vector<std::string> tested;    // every directory tested for the file
+    std::vector<std::string> looked;    // every directory looked into, in order
 
     // Drive letters match in either case.
     static std::string key(std::string d)
@@ -33,32 +33,31 @@ public:
             d[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
         return d;
     }
-    bool setCurrentDirectory(const std::string& dir) override
+    bool setCurrentDirectory(const QByteArray& d) override
     {
-        auto it = dirs.find(key(dir));
+        auto it = dirs.find(key(d.toStdString()));
         if (it == dirs.end() || !it->second.enterable)
             return false;
-        cwd = key(dir);
+        cwd = key(d.toStdString());
         entered.push_back(cwd);
         return true;
     }
-    std::string currentDirectory() override
+    QByteArray currentDirectory() override
     {
-        return cwd.size() == 3 ? cwd : cwd.substr(0, cwd.size() - 1);
+        return QByteArray::fromStdString(cwd.size() == 3 ? cwd : cwd.substr(0, cwd.size() - 1));
     }
-    bool fileExists(const std::string& dir, const std::string& name) override
+    bool fileExists(const QByteArray& d, const QByteArray& name) override
     {
-        tested.push_back(key(dir));
-        auto it = dirs.find(key(dir));
-        return it != dirs.end() && it->second.files.count(name) > 0;
+        auto it = dirs.find(key(d.toStdString()));
+        return it != dirs.end() && it->second.files.count(name.toStdString()) > 0;
     }
-    bool listDirectory(const std::string& dir, std::vector<SearchEntry>& entries) override
+    std::vector<SearchEntry> listDirectory(const QByteArray& d) override
     {
-        auto it = dirs.find(key(dir));
+        looked.push_back(key(d.toStdString()));
+        auto it = dirs.find(key(d.toStdString()));
         if (it == dirs.end() || !it->second.listable)
-            return false;
-        entries = it->second.entries;
-        return true;
+            return {};
+        return it->second.entries;
     }
 
     // Adds a directory with its parent's entry; `plain` false stands for hidden/system/link.
@@ -69,14 +68,14 @@ public:
         if (cut == std::string::npos || path.size() <= 3)
             return;
         const std::string parent = path.substr(0, cut + 1);
-        dirs[parent].entries.push_back({path.substr(cut + 1, path.size() - cut - 2), plain});
+        dirs[parent].entries.push_back({QByteArray::fromStdString(path.substr(cut + 1, path.size() - cut - 2)), plain});
     }
     void addFile(const std::string& path)
     {
         const std::size_t cut = path.find_last_of('\\');
         const std::string dir = path.substr(0, cut + 1);
         dirs[dir].files.insert(path.substr(cut + 1));
-        dirs[dir].entries.push_back({path.substr(cut + 1), false});
+        dirs[dir].entries.push_back({QByteArray::fromStdString(path.substr(cut + 1)), false});
     }
 };
 
@@ -88,7 +87,7 @@ TEST(SearchWalk, FileInRootKeepsTheRootTextAsGiven)
     TSearchResult r;
     searchFromRoot(fs, "x.exe", "c:\\", r);
     EXPECT_TRUE(r.fileFound);
-    EXPECT_EQ(r.foundDirectory, "c:\\");
+    EXPECT_EQ(r.foundDirectory, QByteArray("c:\\"));
     EXPECT_EQ(fs.cwd, "C:\\");
 }
 
@@ -107,8 +106,8 @@ TEST(SearchWalk, DepthFirstInListingOrderFirstFindWins)
     searchFromRoot(fs, "x.exe", "c:\\", r);
     EXPECT_TRUE(r.fileFound);
     // b is listed before a.
-    EXPECT_EQ(r.foundDirectory, "C:\\b\\");
-    EXPECT_EQ(fs.tested, (std::vector<std::string>{"C:\\", "C:\\b\\"}));
+    EXPECT_EQ(r.foundDirectory, QByteArray("C:\\b\\"));
+    EXPECT_EQ(fs.looked, (std::vector<std::string>{"C:\\", "C:\\b\\"}));
     // The root is made current again before each later entry; nothing more is entered after a find.
     EXPECT_EQ(fs.entered, (std::vector<std::string>{"C:\\", "C:\\", "C:\\b\\", "C:\\"}));
     EXPECT_EQ(fs.cwd, "C:\\");
@@ -126,8 +125,8 @@ TEST(SearchWalk, DirectoryTestedBeforeItsSubdirectories)
     fs.addFile("C:\\b\\x.exe");
     TSearchResult r;
     searchFromRoot(fs, "x.exe", "c:\\", r);
-    EXPECT_EQ(r.foundDirectory, "C:\\a\\sub\\");
-    EXPECT_EQ(fs.tested, (std::vector<std::string>{"C:\\", "C:\\a\\", "C:\\a\\sub\\"}));
+    EXPECT_EQ(r.foundDirectory, QByteArray("C:\\a\\sub\\"));
+    EXPECT_EQ(fs.looked, (std::vector<std::string>{"C:\\", "C:\\a\\", "C:\\a\\sub\\"}));
     // After the find the walk goes on through the listings only: a\ again for z, the root for b.
     EXPECT_EQ(fs.entered,
               (std::vector<std::string>{"C:\\", "C:\\", "C:\\a\\", "C:\\a\\", "C:\\a\\sub\\", "C:\\a\\", "C:\\"}));
@@ -146,7 +145,7 @@ TEST(SearchWalk, NotFoundLeavesResultAndCurrentDirectoryAtTheLastEntered)
     r.foundDirectory = "kept";
     searchFromRoot(fs, "x.exe", "c:\\", r);
     EXPECT_FALSE(r.fileFound);
-    EXPECT_EQ(r.foundDirectory, "kept");
+    EXPECT_EQ(r.foundDirectory, QByteArray("kept"));
     EXPECT_EQ(fs.cwd, "C:\\x.exe\\");
 }
 
@@ -158,14 +157,14 @@ TEST(SearchWalk, OnlyPlainDirectoriesAreEntered)
     fs.addDir("C:\\hidden\\x\\");
     fs.addFile("C:\\hidden\\x.exe");
     fs.addDir("C:\\p\\");
-    fs.dirs["C:\\"].entries.push_back({".", true});
-    fs.dirs["C:\\"].entries.push_back({"..", true});
-    fs.dirs["C:\\p\\"].entries.push_back({".", true});
-    fs.dirs["C:\\p\\"].entries.push_back({"..", true});
+    fs.dirs["C:\\"].entries.push_back({QByteArray("."), true});
+    fs.dirs["C:\\"].entries.push_back({QByteArray(".."), true});
+    fs.dirs["C:\\p\\"].entries.push_back({QByteArray("."), true});
+    fs.dirs["C:\\p\\"].entries.push_back({QByteArray(".."), true});
     TSearchResult r;
     searchFromRoot(fs, "x.exe", "c:\\", r);
     EXPECT_FALSE(r.fileFound);
-    EXPECT_EQ(fs.tested, (std::vector<std::string>{"C:\\", "C:\\p\\"}));
+    EXPECT_EQ(fs.looked, (std::vector<std::string>{"C:\\", "C:\\p\\"}));
 }
 
 TEST(SearchWalk, UnenterableOrUnlistableDirectoriesHoldNothing)
@@ -182,7 +181,7 @@ TEST(SearchWalk, UnenterableOrUnlistableDirectoriesHoldNothing)
     fs.addFile("C:\\open\\x.exe");
     TSearchResult r;
     searchFromRoot(fs, "x.exe", "c:\\", r);
-    EXPECT_EQ(r.foundDirectory, "C:\\open\\");
+    EXPECT_EQ(r.foundDirectory, QByteArray("C:\\open\\"));
 }
 
 TEST(SearchWalk, MissingRootFindsNothing)
@@ -203,7 +202,7 @@ TEST(SearchWalk, LaterCallsReturnAtOnce)
     r.foundDirectory = "C:\\before\\";
     searchDirectory(fs, "x.exe", "C:\\a\\", r);
     EXPECT_TRUE(fs.entered.empty());
-    EXPECT_EQ(r.foundDirectory, "C:\\before\\");
+    EXPECT_EQ(r.foundDirectory, QByteArray("C:\\before\\"));
 }
 
 struct DriveCase {
@@ -227,19 +226,19 @@ TEST(ContentDrive, Resolve)
     };
     for (const DriveCase& c : cases) {
         std::vector<std::string> asked;
-        const std::string result = resolveContentDrive(c.value, [&](const std::string& d) {
-            asked.push_back(d);
-            return c.cdroms.count(d) > 0;
+        const QByteArray result = resolveContentDrive(c.value, [&](const QByteArray& d) {
+            asked.push_back(d.toStdString());
+            return c.cdroms.count(d.toStdString()) > 0;
         });
-        EXPECT_EQ(result, c.result) << c.value;
+        EXPECT_EQ(result, QByteArray(c.result)) << c.value;
     }
 }
 
 TEST(ContentDrive, AsksLowerThenUpperLetterInOrder)
 {
     std::vector<std::string> asked;
-    resolveContentDrive("cd", [&](const std::string& d) {
-        asked.push_back(d);
+    resolveContentDrive("cd", [&](const QByteArray& d) {
+        asked.push_back(d.toStdString());
         return d == "B:";
     });
     EXPECT_EQ(asked, (std::vector<std::string>{"a:", "A:", "b:", "B:"}));
