@@ -39,12 +39,16 @@ QByteArray programHostPath();
 
 // Entries of a directory in the order the kernel lists them, without "." and "..". Attributes:
 // faDirectory for directories (also through a symbolic link), faReparsePoint for symbolic links,
-// faHidden for names starting with ".", faSysFile for mount points of kernel pseudo file systems,
-// faReadOnly for files without any write permission bit. A directory that cannot be listed holds
-// nothing.
+// faHidden for names starting with ".", faSysFile for mount points of kernel pseudo file systems
+// (see MountTable). Read-only and archive bits are not reported: nothing needs them, and they
+// would cost one more system call per file of a whole-drive search. A directory that cannot be
+// listed holds nothing.
 QList<DirEntry> listDirectory(QByteArrayView systemDirectory);
 
-// The whole content of a file, or nothing when it cannot be read.
-std::optional<QByteArray> readWholeFile(QByteArrayView systemPath);
+// The whole content of a regular file of at most maxBytes, or nothing when it cannot be read
+// (missing, a directory, a device or pipe, too large).
+inline constexpr qint64 kMaxReadFileSize = qint64(256) << 20;
+std::optional<QByteArray> readWholeFile(QByteArrayView systemPath, qint64 maxBytes = kMaxReadFileSize);
+std::optional<QByteArray> readWholeHostFile(QByteArrayView hostPath, qint64 maxBytes = kMaxReadFileSize);
 
 } // namespace platform

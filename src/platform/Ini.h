@@ -9,6 +9,7 @@
 // accepted; nothing is ever written.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <vector>
 
@@ -43,9 +44,12 @@ private:
     struct Section {
         QByteArray name;
         std::vector<Entry> entries;
+        QHash<QByteArray, qsizetype> index;   // lower-cased key -> entry
     };
     const Section* findSection(QByteArrayView name) const;
+    const Entry* findEntry(QByteArrayView section, QByteArrayView key) const;
     std::vector<Section> sections_;
+    QHash<QByteArray, qsizetype> index_;      // lower-cased name -> section
 };
 
 // One read of one value, the file opened only for that read.
