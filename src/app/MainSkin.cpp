@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "app/Config.h"
+#include "browse/Search.h"
 #include "browse/WebBrowser.h"
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
@@ -74,7 +75,9 @@ skin::SkinTarget TfrmMain::skinTarget()
     createSkinHelpers();
     skin::SkinServices services;
     services.navigateTo = [this](const std::string& address) { navigateTo(address); };
-    services.resolveContentDrive = [](const std::string& value) { return resolveContentDrive(value); };
+    services.resolveContentDrive = [](const std::string& value) {
+        return browse::resolveContentDrive(QByteArray::fromStdString(value)).toStdString();
+    };
     services.browserCommand = [this](skin::BrowserCommand command) {
         switch (command) {
         case skin::BrowserCommand::GoBack: myHTML->GoBack(); break;
