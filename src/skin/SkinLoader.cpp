@@ -193,12 +193,10 @@ void loadTitleBarMode(SkinTarget& t)
 {
     auto& c = t.controls;
     auto& f = t.fields;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
-    if (f.minimizeBox == 1)
-        flags |= Qt::WindowMinimizeButtonHint;
-    if (f.maximizeBox == 1)
-        flags |= Qt::WindowMaximizeButtonHint;
-    setWindowFlagsKeepingVisibility(c.form, flags);
+    // A sizeable border with the system menu and no caption bar. The minimise and maximise boxes
+    // are kept as values only: they live in a caption bar, which this window never has (and
+    // asking Qt for them would bring the caption back).
+    setWindowFlagsKeepingVisibility(c.form, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint);
     // A shaped skin before this one must not cut the sizeable window to its old outline.
     c.form->clearMask();
     if (c.myHTML) {

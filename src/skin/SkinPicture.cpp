@@ -6,6 +6,7 @@
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
+#include "skin/BmpCheck.h"
 #include "skin/JpegDecoder.h"
 #include "skin/myCommon.h"
 
@@ -35,6 +36,7 @@ void registerPictureFormats()
     std::call_once(once, [] {
         platform::registerPictureFormat(".jpg", jpegLoader);
         platform::registerPictureFormat(".jpeg", jpegLoader);
+        platform::registerPictureFormat(".bmp", loadBmp);
     });
 }
 
