@@ -361,7 +361,7 @@ void loadSkinPackage(SkinTarget& t, const std::string& path)
 {
     QElapsedTimer timer;
     timer.start();
-    qCInfo(lcSkin) << "skin load:" << path.c_str();
+    qCInfo(lcSkin) << "reading skin package" << path.c_str();
     if (!platform::fileExists(view(path))) {
         t.services.fail(kFileNotExist);
         return;
