@@ -42,7 +42,7 @@ public:
             }
             if ((v >> 12) == key)
                 return static_cast<int>(v & 0xFFF);
-            s = s == 0 ? kSize - 1 : static_cast<int>((2 * s) % kSize);
+            s = s == 0 ? kSize - 1 : (2 * s >= kSize ? 2 * s - kSize : 2 * s);
         }
         slot = -1;
         return -1;
