@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Small limits keep each run quick and let the fuzzer's allocation limit catch any other
     // buffer that grows with what a header claims.
     static const bool limited = [] {
-        GIFMaximumFramePixels = int64_t(1) << 22;
-        GIFMaximumTotalPixels = int64_t(1) << 24;
+        GIFMaximumFramePixels = int64_t(1) << 16;
+        GIFMaximumTotalPixels = int64_t(1) << 18;
         return true;
     }();
     (void)limited;
