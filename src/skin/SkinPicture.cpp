@@ -1,7 +1,10 @@
 #include "skin/SkinPicture.h"
 
 #include <mutex>
+#include <span>
 
+#include "gif/GIFImage.h"
+#include "gif/GIFStream.h"
 #include "platform/Error.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
@@ -28,6 +31,25 @@ QImage jpegLoader(const QByteArray& data)
     return image;
 }
 
+// The GIF library reads the file; the picture is its first frame on the logical screen.
+QImage gifLoader(const QByteArray& data)
+{
+    TReadOnlyMemoryStream stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
+                                                          static_cast<size_t>(data.size())));
+    TGIFImage picture;
+    try {
+        picture.LoadFromStream(stream);
+    } catch (const GIFException& e) {
+        throw platform::PictureError(std::string("GIF picture cannot be read: ") + e.what());
+    }
+    if (picture.GetWidth() > kMaxPictureSide || picture.GetHeight() > kMaxPictureSide)
+        throw platform::PictureError("GIF picture size out of range");
+    QImage image = picture.GetBitmap();
+    if (image.isNull())
+        throw platform::PictureError("GIF picture has no frame");
+    return image;
+}
+
 }  // namespace
 
 void registerPictureFormats()
@@ -37,6 +59,7 @@ void registerPictureFormats()
         platform::registerPictureFormat(".jpg", jpegLoader);
         platform::registerPictureFormat(".jpeg", jpegLoader);
         platform::registerPictureFormat(".bmp", loadBmp);
+        platform::registerPictureFormat(".gif", gifLoader);
     });
 }
 

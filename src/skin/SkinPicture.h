@@ -14,8 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Adds the skin engine's decoders to the platform picture registry (".jpg", ".jpeg" and, once
-// the GIF library reads files, ".gif"). Safe to call more than once.
+// Adds the skin engine's decoders to the platform picture registry: ".jpg" and ".jpeg" (libjpeg),
+// ".gif" (the GIF library) and a ".bmp" reader that refuses files cut short. Safe to call again.
 void registerPictureFormats();
 
 // Decodes the picture at a system path through the picture registry (any registered extension);

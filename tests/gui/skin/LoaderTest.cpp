@@ -368,4 +368,14 @@ TEST_F(Loader, JpegAndUpperCaseExtension)
     EXPECT_EQ(form.size(), QSize(30, 20));
 }
 
+TEST_F(Loader, GifBackgroundTakesItsFirstFrame)
+{
+    ASSERT_TRUE(QFile::copy(VORNALY_DATA_DIR "/skin/holed.gif", dir.filePath("bg.gif")));
+    load(replaced(shaped(), "1=bg.bmp", "1=bg.gif"));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(form.size(), QSize(20, 10));
+    EXPECT_FALSE(form.mask().contains(QPoint(1, 1)));
+    EXPECT_TRUE(form.mask().contains(QPoint(5, 5)));
+}
+
 }  // namespace
