@@ -148,6 +148,8 @@ void TfrmMain::createControls()
 
     myHTML = services_.createBrowser(this);
     myHTML->setFocusPolicy(Qt::StrongFocus);
+    // Until a skin places it, the browser fills the window.
+    myHTML->setGeometry(0, 0, 769, 288);
     connectBrowser();
 
     createPopupMenu();

@@ -45,27 +45,33 @@ bool FakeShell::startProgramInstance(const QList<QByteArray>& arguments)
 
 void FakeMediaPlayer::close()
 {
-    calls << QStringLiteral("close");
+    record(QStringLiteral("close"));
     open_ = false;
 }
 
 void FakeMediaPlayer::setFileName(QByteArrayView systemPath)
 {
     fileName_ = systemPath.toByteArray();
-    calls << QStringLiteral("setFileName ") + QString::fromUtf8(fileName_);
+    record(QStringLiteral("setFileName ") + QString::fromUtf8(fileName_));
 }
 
 bool FakeMediaPlayer::open()
 {
-    calls << QStringLiteral("open");
+    record(QStringLiteral("open"));
     open_ = openResult;
     return openResult;
 }
 
 bool FakeMediaPlayer::play()
 {
-    calls << QStringLiteral("play");
+    record(QStringLiteral("play"));
     return playResult;
+}
+
+void FakeMediaPlayer::record(const QString& call)
+{
+    calls << call;
+    if (journal) *journal << call;
 }
 
 MessageCapture::MessageCapture()

@@ -84,8 +84,11 @@ public:
     bool openResult = true;
     bool playResult = true;
     QStringList calls;
+    // Also receives every call, for a test that outlives the player.
+    QStringList* journal = nullptr;
 
 private:
+    void record(const QString& call);
     QByteArray fileName_;
     bool open_ = false;
 };

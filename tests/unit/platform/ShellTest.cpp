@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -80,6 +81,43 @@ TEST_F(PlatformShell, FailuresAreSmallNumbers)
 TEST_F(PlatformShell, BareNameFoundAlongPath)
 {
     EXPECT_GT(HostShell().execute("open", "true", "", systemDir), 32);
+}
+
+// A stand-in for the desktop's handler, first on PATH, that writes what it was asked to open.
+TEST_F(PlatformShell, DocumentsAndAddressesGoToTheDesktopHandler)
+{
+    QDir(dir).mkdir("bin");
+    QFile opener(dir + "/bin/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir) + "/bin:" + savedPath);
+    QFile doc(dir + "/page.htm");
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+
+    HostShell shell;
+    const int results[] = {
+        shell.execute("open", systemDir + "\\page.htm", "ignored", ""),
+        shell.execute("open", "https://example.org/a b", "", ""),
+        shell.execute("open", "C:\\Program Files\\IEXPLORE.EXE", "www.example.org", ""),
+        shell.execute("open", "iexplore.exe", "http://example.org/x", ""),
+    };
+    qputenv("PATH", savedPath);
+    for (int r : results) EXPECT_GT(r, 32);
+    // Each start appends one line, in whatever order the detached processes run.
+    QByteArray all;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (all.count('\n') < 4 && std::chrono::steady_clock::now() < deadline) {
+        all = waitForFile(dir + "/bin/opened.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QList<QByteArray> lines = all.trimmed().split('\n');
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (QList<QByteArray>{QFile::encodeName(dir) + "/page.htm", "http://example.org/x",
+                                        "http://www.example.org", "https://example.org/a b"}));
 }
 
 TEST(PlatformShellOverride, TestsCanPutTheirOwnShellInPlace)
