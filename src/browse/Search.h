@@ -33,10 +33,6 @@ public:
     virtual std::vector<SearchEntry> listDirectory(const QByteArray& dir) = 0;
 };
 
-// The file system of this host, through the drive table: a plain directory is one whose
-// attributes are exactly faDirectory.
-SearchFileSystem& hostSearchFileSystem();
-
 // Looks for `fileName` in `root` (a drive root ending with a backslash) and below it. Sets the
 // result on a find and leaves it alone otherwise; the current directory stays where the walk
 // left it.
