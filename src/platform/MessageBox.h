@@ -1,6 +1,6 @@
 #pragma once
 // The plain message box: the text with an OK button, modal, returning when it is closed. Every
-// text shown is logged in vornaly.app as "message box: <text>" (errors as "exception: <text>").
+// text shown, the exception display's included, is logged in vornaly.app as "message box: <text>".
 #include <QByteArray>
 #include <QString>
 #include <functional>
