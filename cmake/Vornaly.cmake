@@ -53,7 +53,10 @@ function(vornaly_add_gtest name)
   if(A_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" DISCOVERY_MODE PRE_TEST)
+  # A list-valued ENVIRONMENT does not survive test discovery (CMake before 3.28 splits it into
+  # separate properties), so each test program runs through env with its variables instead.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # vornaly_add_fuzzer(name SOURCES ... DEPS ... CORPUS dir)

@@ -1,5 +1,9 @@
 #include "app/Config.h"
 
+#include "platform/FileSystem.h"
+#include "platform/Ini.h"
+#include "platform/Paths.h"
+
 #include <vector>
 
 namespace {
@@ -52,14 +56,12 @@ bool endsWithKzp(const std::string& value)
 
 std::string directoryPart(const std::string& path)
 {
-    const auto sep = lastSeparator(path);
-    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    return platform::extractFilePath(path).toStdString();
 }
 
 std::string fileNamePart(const std::string& path)
 {
-    const auto sep = lastSeparator(path);
-    return sep == std::string::npos ? path : path.substr(sep + 1);
+    return platform::extractFileName(path).toStdString();
 }
 
 std::string resolveRelativePath(const std::string& relative, const std::string& base)
@@ -102,4 +104,26 @@ int versionNumber(const std::string& text)
         digits += padded.substr(padded.size() - 3);
     }
     return std::stoi(digits);
+}
+
+std::string programDirectory()
+{
+    return platform::extractFilePath(platform::programPath()).toStdString();
+}
+
+std::string locateSkinPackage(const std::string& programDir)
+{
+    const auto value = platform::readProfileString(programDir + "config.ini", "Skin", "DefaultSkinDir");
+    return skinPackagePath(value.toStdString(), programDir);
+}
+
+std::string locateSkinPackage()
+{
+    return locateSkinPackage(programDirectory());
+}
+
+int readVersionNumber(const std::string& path, const std::string& key)
+{
+    if (!platform::fileExists(path)) return -1;
+    return versionNumber(platform::readProfileString(path, "Version", key).toStdString());
 }

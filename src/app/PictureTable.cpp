@@ -1,5 +1,7 @@
 #include "app/PictureTable.h"
 
+#include "platform/FileSystem.h"
+
 std::string scanPictureTable(std::string_view data, const std::string& key)
 {
     std::string token;
@@ -25,4 +27,12 @@ std::string scanPictureTable(std::string_view data, const std::string& key)
 std::string pictureTablePath(const std::string& skinDir, const std::string& tableFileName)
 {
     return skinDir + (tableFileName.empty() ? std::string("table.txt") : tableFileName);
+}
+
+std::string lookUpPictureName(const std::string& key, const std::string& skinDir,
+                              const std::string& tableFileName)
+{
+    const auto data = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
+    if (!data) return "0";
+    return scanPictureTable(std::string_view(data->constData(), static_cast<std::size_t>(data->size())), key);
 }

@@ -6,7 +6,8 @@ namespace {
 
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-void applyOption(const std::string& name, const std::string& value, StartParameters& params)
+void applyOption(const std::string& name, const std::string& value, const StartEnvironment& env,
+                 StartParameters& params)
 {
     if (name == "-f") {
         params.skinFileName = value;
@@ -15,8 +16,9 @@ void applyOption(const std::string& name, const std::string& value, StartParamet
     } else if (name == "-t") {
         params.tableFileName = value;
     } else if (name == "-j") {
-        params.skinDir = directoryPart(value);
-        params.skinFileName = fileNamePart(value);
+        const std::string path = env.toSystemPath(value);
+        params.skinDir = directoryPart(path);
+        params.skinFileName = fileNamePart(path);
         params.splashPending = false;
         params.placeOnLoad = false;
     }
@@ -47,8 +49,9 @@ StartDecision applyStartRules(const std::vector<std::string>& args, const StartE
     }
 
     if (args[0].empty() || args[0][0] != '-') {
-        params.skinDir = directoryPart(args[0]);
-        params.skinFileName = fileNamePart(args[0]);
+        const std::string path = env.toSystemPath(args[0]);
+        params.skinDir = directoryPart(path);
+        params.skinFileName = fileNamePart(path);
         if (!env.fileExists(params.skinDir + params.skinFileName)) {
             params.skinDir = env.currentDirectory();
             if (params.skinDir.empty() || params.skinDir.back() != '\\') params.skinDir += '\\';
@@ -62,7 +65,7 @@ StartDecision applyStartRules(const std::vector<std::string>& args, const StartE
     params.skinDir.clear();
     // Pairs from the first argument on; a last name without its value is not read.
     for (std::size_t i = 0; i + 1 < args.size(); i += 2)
-        applyOption(args[i], trimControls(args[i + 1]), params);
+        applyOption(args[i], trimControls(args[i + 1]), env, params);
     if (params.skinDir.empty()) params.skinDir = directoryPart(env.locateSkinPackage());
     return StartDecision::load;
 }

@@ -24,6 +24,8 @@ struct StartEnvironment {
     std::function<bool(const std::string&)> fileExists;  // system path
     std::function<std::string()> locateSkinPackage;      // the package config.ini names
     std::function<std::string()> currentDirectory;       // system form
+    // A package path typed on a Linux command line is a host path; system texts pass unchanged.
+    std::function<std::string(const std::string&)> toSystemPath;
 };
 
 // Arguments exclude the program name. Without arguments: the package config.ini names if it

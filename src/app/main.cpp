@@ -1,1 +1,49 @@
-int main() { return 0; }
+// Program entry: the application object, the four windows, the message loop.
+#include "app/Main.h"
+#include "platform/Application.h"
+#include "platform/Args.h"
+#include "platform/Host.h"
+#include "windows/Image.h"
+#include "windows/Splash.h"
+#include "windows/Unitinfo.h"
+
+#include <QPointer>
+
+int main(int argc, char** argv)
+{
+    // Qt WebEngine shares its GL contexts with the widgets; this has to be said before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::Application app(argc, argv);
+    // Only the main window's closing ends the program; a closing splash or dialog does not.
+    app.setQuitOnLastWindowClosed(false);
+
+    bool terminated = false;
+    const auto terminate = [&terminated] {
+        terminated = true;
+        QCoreApplication::quit();
+    };
+
+    QPointer<TfrmMain> mainWindow;
+    try {
+        platform::initializeHost();
+        std::vector<std::string> arguments;
+        for (const QByteArray& a : platform::argumentsFromArgv(argc, argv)) arguments.push_back(a.toStdString());
+
+        mainWindow = new TfrmMain(hostServices(std::move(arguments), terminate));
+        SplashWin = new TSplashWin;
+        Author = new TAuthor;
+        DemoImage = new TDemoImage;
+        if (!terminated) {
+            mainWindow->show();
+            if (!terminated) app.exec();
+        }
+    } catch (const std::exception&) {
+        platform::Application::showException(std::current_exception());
+    }
+    delete mainWindow.data();
+    delete DemoImage;
+    delete Author;
+    delete SplashWin;
+    return 0;
+}

@@ -1,0 +1,342 @@
+#include "app/Main.h"
+
+#include "app/Config.h"
+#include "app/StartRules.h"
+#include "platform/Application.h"
+#include "platform/Charset.h"
+#include "platform/Convert.h"
+#include "platform/Cursor.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+#include "platform/Ini.h"
+#include "platform/Logging.h"
+#include "platform/MessageBox.h"
+#include "skin/SkinChooser.h"
+#include "windows/Splash.h"
+#include "windows/Unitinfo.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x20, 0x20, 0x20));
+    painter.setPen(QPen(QColor(0x00, 0x80, 0x00), 2));
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setPen(QPen(QColor(0x40, 0xd0, 0x40), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF v[] = {{8, 8}, {16, 24}, {24, 8}};
+    painter.drawPolyline(v, 3);
+    return QIcon(pixmap);
+}
+
+// Rows of the address list are 24 pixels high, as the address box was designed.
+class FixedRowHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(24);
+        return size;
+    }
+};
+
+QLabel* transparentLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+}  // namespace
+
+TfrmMainServices hostServices(std::vector<std::string> arguments, std::function<void()> terminate)
+{
+    TfrmMainServices s;
+    s.arguments = std::move(arguments);
+    s.programDirectory = programDirectory();
+    s.createBrowser = createWebEngineBrowser;
+    s.createMediaPlayer = platform::createMediaPlayer;
+    s.cursorPosition = platform::cursorPosition;
+    s.terminate = std::move(terminate);
+    s.runOpenDialog = execSkinPackageDialog;
+    s.showSplash = [](const std::string& skinDir, const std::string& picturePath, const std::string& displaySeconds) {
+        if (!SplashWin) return;
+        SplashWin->skinDir = skinDir;
+        SplashWin->picturePath = picturePath;
+        SplashWin->displaySeconds = displaySeconds;
+        SplashWin->ShowModal();
+    };
+    return s;
+}
+
+TfrmMain::TfrmMain(TfrmMainServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services))
+{
+    frmMain = this;
+    createControls();
+    // As with any event handler, an error while creating is shown and the program goes on.
+    platform::runShowingExceptions([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+    destroySkinHelpers();
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::createControls()
+{
+    // No caption bar, whatever border a skin asks for later: the window is always frameless.
+    setWindowTitle(QStringLiteral("Vornaly"));
+    setWindowIcon(programIcon());
+    resize(769, 288);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);  // clBtnText
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    ImageBGD = new QLabel(this);
+    ImageBGD->installEventFilter(this);
+
+    myURLs = transparentLabel(this);
+    QFont statusFont(QStringLiteral("ＭＳ Ｐ明朝"));
+    statusFont.setPixelSize(11);
+    myURLs->setFont(statusFont);
+
+    ImageExit = transparentLabel(this);
+    ImageExit->setCursor(Qt::PointingHandCursor);
+    ImageExit->setToolTip(QStringLiteral("exit"));
+    ImageExit->setScaledContents(true);
+    ImageExit->installEventFilter(this);
+
+    ImageBGDB = new QLabel(this);
+
+    myURLa = new QComboBox(this);
+    myURLa->setEditable(true);
+    myURLa->setInsertPolicy(QComboBox::NoInsert);
+    QFont addressFont(QStringLiteral("MS Sans Serif"));
+    addressFont.setPixelSize(19);
+    myURLa->setFont(addressFont);
+    QPalette addressPal = myURLa->palette();
+    addressPal.setColor(QPalette::Text, QColor(0x00, 0x80, 0x00));  // clGreen
+    myURLa->setPalette(addressPal);
+    myURLa->setItemDelegate(new FixedRowHeight(myURLa));
+    myURLa->lineEdit()->installEventFilter(this);
+
+    if (services_.createMediaPlayer) musicBGD = services_.createMediaPlayer();
+    if (musicBGD) musicBGD->setNotifyHandler([this](platform::MediaNotifyValue v) { musicBGDNotify(v); });
+
+    myHTML = services_.createBrowser(this);
+    myHTML->setFocusPolicy(Qt::StrongFocus);
+    // Until a skin places it, the browser fills the window.
+    myHTML->setGeometry(0, 0, 769, 288);
+    connectBrowser();
+
+    createPopupMenu();
+
+    OpenDialog1 = new QFileDialog(this);
+    setupSkinPackageDialog(*OpenDialog1);
+}
+
+void TfrmMain::createPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    Author1 = PopupMenu1->addAction(QStringLiteral("Information"));
+    N1 = PopupMenu1->addSeparator();
+    Skin1 = PopupMenu1->addAction(QStringLiteral("Select Skin"));
+    N2 = PopupMenu1->addSeparator();
+    Close1 = PopupMenu1->addAction(QStringLiteral("Exit"));
+    connect(Author1, &QAction::triggered, this, &TfrmMain::Author1Click);
+    connect(Skin1, &QAction::triggered, this, &TfrmMain::Skin1Click);
+    connect(Close1, &QAction::triggered, this, &TfrmMain::Close1Click);
+
+    // The window and the browser share the menu; labels without one of their own pass the
+    // request up to the window.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    myHTML->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(myHTML, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(myHTML->mapToGlobal(pos)); });
+}
+
+void TfrmMain::connectBrowser()
+{
+    connect(myHTML, &TWebBrowser_V1::StatusTextChange, this, &TfrmMain::WebBrowser_V11StatusTextChange);
+    connect(myHTML, &TWebBrowser_V1::TitleChange, this, &TfrmMain::WebBrowser_V11TitleChange);
+    connect(myHTML, &TWebBrowser_V1::NewWindow, this, &TfrmMain::myHTMLNewWindow, Qt::DirectConnection);
+}
+
+void TfrmMain::FormCreate()
+{
+    splashPending = true;
+    placeOnLoad = true;
+    startAddressPending = true;
+
+    myURLs->hide();
+    myURLs->clear();
+    myURLa->hide();
+    myURLa->setEditText(QString());
+
+    myHTML->show();
+    ImageBGD->hide();
+    ImageBGDB->hide();
+    ImageExit->show();
+    ImageExit->setScaledContents(true);
+
+    skinDir.clear();
+    dragging = false;
+    createSkinHelpers();
+    startAddress.clear();
+
+    StartParameters params{skinDir, skinFileName, startAddress, tableFileName, splashPending, placeOnLoad};
+    StartEnvironment env;
+    env.fileExists = [](const std::string& path) { return platform::fileExists(path); };
+    env.locateSkinPackage = [this] { return locateSkinPackage(services_.programDirectory); };
+    env.currentDirectory = [] { return platform::currentDirectory().toStdString(); };
+    env.toSystemPath = [](const std::string& path) { return platform::toSystemPath(path).toStdString(); };
+    const StartDecision decision = applyStartRules(services_.arguments, env, params);
+    skinDir = params.skinDir;
+    skinFileName = params.skinFileName;
+    startAddress = params.startAddress;
+    tableFileName = params.tableFileName;
+    splashPending = params.splashPending;
+    placeOnLoad = params.placeOnLoad;
+
+    if (decision == StartDecision::chooseSkin && !chooseSkinPackage()) {
+        qCInfo(lcApp) << "start: no skin package";
+        platform::showMessage(" Thank you, ByeBye. ");
+        services_.terminate();
+        return;
+    }
+    qCInfo(lcApp).noquote() << "start: skin package" << platform::fromAnsi(skinDir + skinFileName);
+    loadSkin(skinDir + skinFileName);
+}
+
+void TfrmMain::FormShow()
+{
+    if (!splashPending) return;
+    splashPending = false;
+    if (startSize == -1 && titleBar == 1) return;
+
+    const auto package = platform::IniFile::load(skinDir + skinFileName);
+    const std::string picturePath = package.readString("Openning Pic", "1", "NULL").toStdString();
+    const std::string displaySeconds = package.readString("Openning Pic", "2", "3").toStdString();
+    try {
+        if (platform::fileExists(skinDir + picturePath) && platform::strToInt(displaySeconds) > 0) {
+            qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(picturePath) << "for" << displaySeconds.c_str() << "s";
+            services_.showSplash(skinDir, picturePath, displaySeconds);
+        }
+    } catch (const std::exception& e) {
+        // A splash that cannot be shown is simply left out.
+        qCInfo(lcApp) << "splash left out:" << e.what();
+    }
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (musicBGD && musicBGD->isOpen()) musicBGD->close();
+}
+
+void TfrmMain::ImageBGDMouseDown(Qt::MouseButton Button, int, int)
+{
+    if (Button != Qt::LeftButton) return;
+    dragOrigin = services_.cursorPosition();
+    dragging = true;
+}
+
+void TfrmMain::ImageBGDMouseMove(Qt::MouseButtons Shift, int, int)
+{
+    if (!(Shift & Qt::LeftButton) || !dragging) return;
+    const QPoint p = services_.cursorPosition();
+    move(x() + (p.x() - dragOrigin.x()), y());
+    move(x(), y() + (p.y() - dragOrigin.y()));
+    repaint();
+    dragOrigin = p;
+}
+
+void TfrmMain::ImageBGDMouseUp(Qt::MouseButton, int, int)
+{
+    dragging = false;
+}
+
+void TfrmMain::Close1Click()
+{
+    qCInfo(lcApp) << "Exit";
+    deleteLater();
+    close();
+}
+
+void TfrmMain::Author1Click()
+{
+    if (Author) Author->exec();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ImageBGD) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            ImageBGDMouseDown(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            ImageBGDMouseMove(e->buttons(), e->position().toPoint().x(), e->position().toPoint().y());
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            ImageBGDMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == ImageExit && event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && ImageExit->rect().contains(e->position().toPoint())) {
+            Close1Click();
+            return true;
+        }
+    } else if (watched == myURLa->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        myURLaKeyDown(e->key(), e->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // Closing the main window ends the program.
+    services_.terminate();
+}

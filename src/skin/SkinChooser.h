@@ -1,0 +1,24 @@
+#pragma once
+// The skin package chooser: the open-file dialog that lets the user pick a skin package.
+#include <QString>
+#include <optional>
+#include <string>
+
+class QFileDialog;
+
+// "Description|pattern;pattern|..." pairs as Qt name filters ("Description (pattern pattern)").
+QString qtNameFilters(const QString& pairs);
+
+// Title "Open Resourse File", default extension "kzP", only "*.kzP" files (any case), an existing
+// file required. Qt's own dialog, so it looks and answers keys the same on every desktop.
+void setupSkinPackageDialog(QFileDialog& dialog);
+
+// Shows the dialog modally: the chosen file as a system path, nothing when cancelled.
+std::optional<std::string> execSkinPackageDialog(QFileDialog& dialog);
+
+// The skin folder (with its trailing backslash) and file name of a chosen package.
+struct ChosenPackage {
+    std::string skinDir;
+    std::string skinFileName;
+};
+ChosenPackage splitChosenPackage(const std::string& systemPath);

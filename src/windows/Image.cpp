@@ -1,0 +1,20 @@
+#include "windows/Image.h"
+
+#include <QLabel>
+
+TDemoImage* DemoImage = nullptr;
+
+TDemoImage::TDemoImage(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("DemoImage"));
+    QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
+    face.setPixelSize(12);
+    setFont(face);
+    // Outer size 637 x 370 at 313, 284; the frame the window manager adds is not known yet.
+    move(313, 284);
+    resize(637, 370);
+
+    Image = new QLabel(this);
+    Image->setGeometry(0, 0, 96, 44);
+}

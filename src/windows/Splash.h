@@ -1,0 +1,32 @@
+#pragma once
+// The opening picture, shown modally before the main window appears.
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QTimer;
+
+class TSplashWin : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSplashWin(QWidget* parent = nullptr);
+
+    QLabel* ImageBGD;
+    QTimer* Timer1;
+
+    // Set by the main window before the show.
+    std::string skinDir;         // the main window's skin folder, which picturePath is relative to
+    std::string picturePath;
+    std::string displaySeconds;  // whole seconds, decimal text
+
+    // Shows the window modally; returns when it has closed itself.
+    void ShowModal();
+
+    void FormShow();
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TSplashWin* SplashWin;

@@ -1,0 +1,231 @@
+// The main window once started: its stored layout, dragging by the skin picture, ending, music
+// at destruction, dropped files.
+#include "MainFixture.h"
+
+#include "windows/Image.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+class MainWindow : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        writeConfig("skins\\default");
+        writeSkin("skins/default", "1.0.0");
+    }
+};
+
+TEST_F(MainWindow, StoredLayout)
+{
+    auto w = create();
+    EXPECT_EQ(w->windowTitle(), "Vornaly");
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w->size(), QSize(769, 288));
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(w->ImageExit->toolTip(), "exit");
+    EXPECT_EQ(w->ImageExit->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(w->myURLa->isEditable());
+    EXPECT_EQ(w->myURLa->font().pixelSize(), 19);
+
+    QStringList entries;
+    for (QAction* a : w->PopupMenu1->actions()) entries << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(entries, (QStringList{"Information", "-", "Select Skin", "-", "Exit"}));
+}
+
+TEST_F(MainWindow, DragMovesByTheCursorMovement)
+{
+    auto w = create();
+    w->move(100, 100);
+    cursor = {500, 500};
+    w->ImageBGDMouseDown(Qt::LeftButton, 3, 4);
+    EXPECT_TRUE(w->dragging);
+    cursor = {510, 495};
+    w->ImageBGDMouseMove(Qt::LeftButton, 0, 0);
+    EXPECT_EQ(w->pos(), QPoint(110, 95));
+    cursor = {530, 515};
+    w->ImageBGDMouseMove(Qt::LeftButton | Qt::RightButton, 0, 0);
+    EXPECT_EQ(w->pos(), QPoint(130, 115));
+    EXPECT_EQ(w->dragOrigin, QPoint(530, 515));
+
+    // Without the left button held nothing moves, and any release ends the drag.
+    cursor = {600, 600};
+    w->ImageBGDMouseMove(Qt::RightButton, 0, 0);
+    EXPECT_EQ(w->pos(), QPoint(130, 115));
+    w->ImageBGDMouseUp(Qt::MiddleButton, 0, 0);
+    EXPECT_FALSE(w->dragging);
+    w->ImageBGDMouseMove(Qt::LeftButton, 0, 0);
+    EXPECT_EQ(w->pos(), QPoint(130, 115));
+}
+
+TEST_F(MainWindow, OnlyALeftPressOnTheSkinPictureStartsADrag)
+{
+    auto w = create();
+    w->move(50, 60);
+    cursor = {10, 10};
+    w->ImageBGDMouseDown(Qt::RightButton, 0, 0);
+    EXPECT_FALSE(w->dragging);
+    cursor = {40, 40};
+    w->ImageBGDMouseMove(Qt::LeftButton, 0, 0);
+    EXPECT_EQ(w->pos(), QPoint(50, 60));
+}
+
+TEST_F(MainWindow, MouseEventsOnTheSkinPictureReachTheHandlers)
+{
+    auto w = create();
+    w->ImageBGD->setGeometry(0, 0, 200, 100);
+    w->ImageBGD->show();
+    w->move(20, 20);
+    cursor = {300, 300};
+    const QPointF inside(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, w->ImageBGD->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->ImageBGD, &press);
+    cursor = {307, 302};
+    QMouseEvent move(QEvent::MouseMove, inside, w->ImageBGD->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w->ImageBGD, &move);
+    EXPECT_EQ(w->pos(), QPoint(27, 22));
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, w->ImageBGD->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->ImageBGD, &release);
+    EXPECT_FALSE(w->dragging);
+}
+
+TEST_F(MainWindow, ExitClosesReleasesAndEnds)
+{
+    QPointer<TfrmMain> w = create().release();
+    w->show();
+    w->Close1->trigger();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(terminated, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(frmMain, nullptr);
+}
+
+TEST_F(MainWindow, ExitPictureClickEndsToo)
+{
+    QPointer<TfrmMain> w = create().release();
+    w->show();
+    w->ImageExit->setGeometry(10, 10, 20, 20);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), w->ImageExit->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->ImageExit, &click);
+    EXPECT_EQ(terminated, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(MainWindow, DestructionClosesOpenMusic)
+{
+    {
+        auto w = create();
+        player->setFileName("C:\\m.wav");
+        player->open();
+        player->play();
+    }
+    EXPECT_EQ(music.last(), "close");
+
+    music.clear();
+    { auto w = create(); }
+    EXPECT_FALSE(music.contains("close")) << "a closed player is left alone";
+}
+
+TEST_F(MainWindow, MusicClosesOnlyWhenPlayedToTheEnd)
+{
+    auto w = create();
+    player->open();
+    for (auto v : {platform::MediaNotifyValue::Superseded, platform::MediaNotifyValue::Aborted,
+                   platform::MediaNotifyValue::Failure})
+        player->finish(v);
+    EXPECT_TRUE(player->isOpen());
+    player->finish(platform::MediaNotifyValue::Successful);
+    EXPECT_FALSE(player->isOpen());
+}
+
+class DroppedFiles : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QDir().mkpath(host("content/pics"));
+        ASSERT_TRUE(picture.save(host("content/pics/a_big.bmp"), "BMP"));
+        write("content/pics/broken.bmp", "not a picture");
+        write("skins/default/table.txt", "a.bmp,pics\\a_big.bmp\r\nb.bmp,pics\\broken.bmp\r\nc.bmp,pics\\gone.bmp\r\n");
+        DemoImage = new TDemoImage;
+        w = create();
+        w->contentRoot = system("content") + "\\";
+    }
+    void TearDown() override
+    {
+        delete DemoImage;
+        DemoImage = nullptr;
+    }
+    void drop(const QString& hostFile)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(hostFile)});
+        // As the desktop delivers it: the drag enters (and is accepted), then the drop.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &event);
+    }
+    std::unique_ptr<TfrmMain> w;
+};
+
+TEST_F(DroppedFiles, TablePictureShownInThePictureWindow)
+{
+    drop("/somewhere/else/a.bmp");
+    ASSERT_TRUE(DemoImage->isVisible());
+    EXPECT_EQ(DemoImage->windowTitle(), "pics\\a_big.bmp");
+    EXPECT_EQ(DemoImage->Image->pixmap().size(), QSize(200, 100));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(DroppedFiles, UnknownOrMissingPicturesAreIgnored)
+{
+    for (const char* name : {"/x/A.BMP", "/x/c.bmp", "/x/none.bmp"}) drop(name);
+    EXPECT_FALSE(DemoImage->isVisible());
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(DroppedFiles, UndecodablePictureIsReportedAndNothingShown)
+{
+    drop("/x/b.bmp");
+    EXPECT_FALSE(DemoImage->isVisible());
+    EXPECT_EQ(messages.errors.size(), 1);
+}
+
+TEST_F(DroppedFiles, MissingTableIgnoresTheDrop)
+{
+    QFile::remove(host("skins/default/table.txt"));
+    drop("/x/a.bmp");
+    EXPECT_FALSE(DemoImage->isVisible());
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(DroppedFiles, OnlyTheFirstFileCounts)
+{
+    w->onFilesDropped({"/x/none.bmp", "/x/a.bmp"});
+    EXPECT_FALSE(DemoImage->isVisible());
+    w->onFilesDropped({});
+    w->onFilesDropped({QByteArray(5000, 'a') + "/a.bmp"});
+    EXPECT_FALSE(DemoImage->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The browser control on the real Qt WebEngine: its commands, its home page and its three events.
+#include "browse/WebBrowser.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebEngineBrowser : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        write("a.htm", "<html><head><title>Same</title></head><body>a</body></html>");
+        write("b.htm", "<html><head><title>Same</title></head><body>b</body></html>");
+        browser.resize(400, 300);
+        browser.show();
+    }
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString url(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)).toString(); }
+    // Loads an address and waits until it is shown.
+    void open(const QString& address)
+    {
+        bool loaded = false;
+        auto c = QObject::connect(browser.view()->page(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
+        browser.Navigate(address);
+        EXPECT_TRUE(waitUntil([&] { return loaded; })) << address.toStdString();
+        QObject::disconnect(c);
+    }
+    void waitForLocation(const QString& address)
+    {
+        EXPECT_TRUE(waitUntil([&] { return browser.LocationURL() == address; }))
+            << browser.LocationURL().toStdString() << " is not " << address.toStdString();
+    }
+    // Every emission of a signal of the browser, with its first argument.
+    template <class Signal>
+    QStringList* record(Signal signal)
+    {
+        auto* list = new QStringList;
+        recorded.emplace_back(list);
+        QObject::connect(&browser, signal, &browser, [list](const QString& text) { *list << text; });
+        return list;
+    }
+
+    QTemporaryDir dir;
+    TWebEngineBrowser browser;
+    std::vector<std::unique_ptr<QStringList>> recorded;
+};
+
+TEST_F(WebEngineBrowser, TitleChangeOnEveryPageEvenWithTheSameTitle)
+{
+    QStringList* titles = record(&TWebBrowser_V1::TitleChange);
+    open(url("a.htm"));
+    const auto afterFirst = titles->size();
+    EXPECT_GE(afterFirst, 1);
+    open(url("b.htm"));
+    EXPECT_GT(titles->size(), afterFirst);
+    EXPECT_EQ(browser.LocationURL(), url("b.htm"));
+}
+
+TEST_F(WebEngineBrowser, HistoryAndHome)
+{
+    open(url("a.htm"));
+    open(url("b.htm"));
+    QStringList* titles = record(&TWebBrowser_V1::TitleChange);
+    browser.GoBack();
+    waitForLocation(url("a.htm"));
+    EXPECT_GE(titles->size(), 1);
+    browser.GoForward();
+    waitForLocation(url("b.htm"));
+    // Home is the first address the control opened.
+    browser.GoHome();
+    waitForLocation(url("a.htm"));
+    // Without history, Back does nothing.
+    TWebEngineBrowser fresh;
+    fresh.GoBack();
+    fresh.Stop();
+    fresh.Refresh();
+    fresh.GoHome();
+    EXPECT_TRUE(fresh.LocationURL().isEmpty());
+}
+
+TEST_F(WebEngineBrowser, StatusTextForLoads)
+{
+    QStringList* texts = record(&TWebBrowser_V1::StatusTextChange);
+    open(url("a.htm"));
+    EXPECT_TRUE(texts->contains("Done")) << texts->join('|').toStdString();
+    EXPECT_TRUE(texts->contains("Opening page " + url("a.htm"))) << texts->join('|').toStdString();
+}
+
+TEST_F(WebEngineBrowser, NewWindowIsAskedBeforeAnyWindowIsMade)
+{
+    open(url("a.htm"));
+    QStringList requested;
+    QObject::connect(&browser, &TWebBrowser_V1::NewWindow, &browser, [&](const QString& address, bool& processed) {
+        requested << address;
+        processed = true;
+    });
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+    browser.view()->page()->runJavaScript(QStringLiteral("window.open('b.htm')"));
+    EXPECT_TRUE(waitUntil([&] { return !requested.isEmpty(); }));
+    ASSERT_EQ(requested, QStringList{url("b.htm")});
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_EQ(browser.LocationURL(), url("a.htm"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WebEngineBrowser, UnhandledNewWindowOpensOneOfItsOwn)
+{
+    open(url("a.htm"));
+    const auto before = QApplication::topLevelWidgets().size();
+    browser.view()->page()->runJavaScript(QStringLiteral("window.open('b.htm')"));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::topLevelWidgets().size() > before; }));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &browser && qobject_cast<TWebEngineBrowser*>(w)) w->close();
+}
+
+}  // namespace

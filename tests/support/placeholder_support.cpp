@@ -1,2 +1,0 @@
-// Placeholder until the first shared test helper lands.
-namespace { [[maybe_unused]] int placeholder_support; }

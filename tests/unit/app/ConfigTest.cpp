@@ -1,0 +1,141 @@
+#include "app/Config.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct JoinCase {
+    const char* name;
+    std::string relative;
+    std::string base;
+    std::string expected;
+};
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
+class ResolveRelativePath : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(ResolveRelativePath, JoinsSegmentBySegment)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(resolveRelativePath(c.relative, c.base), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ResolveRelativePath,
+    testing::Values(
+        JoinCase{"Empty", "", "C:\\app\\", ""},
+        JoinCase{"BareName", "f.kzp", "C:\\app\\", "C:\\app\\f.kzp"},
+        JoinCase{"SubDirectory", "Skin\\Skin.kzp", "C:\\app\\", "C:\\app\\Skin\\Skin.kzp"},
+        JoinCase{"BaseWithoutBackslash", "Skin\\Skin.kzp", "C:\\app", "C:\\app\\Skin\\Skin.kzp"},
+        JoinCase{"ParentDirectory", "..\\pkg\\Main.KZP", "C:\\app\\bin\\", "C:\\app\\pkg\\Main.KZP"},
+        JoinCase{"DotSkipped", ".\\Skin\\Skin.kzp", "C:\\app\\", "C:\\app\\Skin\\Skin.kzp"},
+        JoinCase{"TooManyParents", "..\\..\\..\\x.kzp", "C:\\a\\", "x.kzp"},
+        // A rooted value is not recognised: its empty segments give doubled backslashes.
+        JoinCase{"Rooted", "\\Skin.kzp", "C:\\app\\", "C:\\app\\\\\\Skin.kzp"},
+        JoinCase{"DriveNotRecognised", "D:\\pkg\\x.kzp", "C:\\app\\", "C:\\app\\D:\\pkg\\x.kzp"},
+        JoinCase{"DoubledBackslashKept", "a\\\\b\\f", "C:\\app\\", "C:\\app\\a\\\\b\\f"},
+        JoinCase{"EmptyBase", "x\\y.kzp", "", "x\\y.kzp"},
+        JoinCase{"SiblingPackage", "..\\other\\Skin.kzp", "D:\\a\\b\\", "D:\\a\\other\\Skin.kzp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PackageCase {
+    const char* name;
+    std::string value;
+    std::string expected;
+};
+
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
+
+class SkinPackagePath : public testing::TestWithParam<PackageCase> {};
+
+TEST_P(SkinPackagePath, FromDefaultSkinDir)
+{
+    EXPECT_EQ(skinPackagePath(GetParam().value, "C:\\app\\bin\\"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SkinPackagePath,
+    testing::Values(
+        PackageCase{"Absent", "", "C:\\app\\bin\\\\\\Skin.kzp"},
+        PackageCase{"Directory", "Skin", "C:\\app\\bin\\Skin\\Skin.kzp"},
+        PackageCase{"DirectoryWithBackslash", "Skin\\", "C:\\app\\bin\\Skin\\Skin.kzp"},
+        PackageCase{"PackageAnyCase", "..\\pkg\\Main.KZP", "C:\\app\\pkg\\Main.KZP"},
+        PackageCase{"PackageLowerCase", "pkg\\main.kzp", "C:\\app\\bin\\pkg\\main.kzp"},
+        PackageCase{"DotDirectory", ".\\Skin", "C:\\app\\bin\\Skin\\Skin.kzp"},
+        PackageCase{"ShortValue", "kzp", "C:\\app\\bin\\kzp\\Skin.kzp"},
+        PackageCase{"ExtensionOnly", ".KZP", "C:\\app\\bin\\.KZP"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VersionNumber, DottedTextsBecomeNumbers)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"1.2.3", 1002003},   {"1.2.30", 1002030},  {"001.002.003", 1002003}, {"1.2.3.4", 1002003},
+        {"1.2.1234", 1002234}, {"1..3", 1000003},   {"1.2.", 1002000},        {"0.0.0", 0},
+        {"999.999.999", 999999999}, {"1.2.3.x", 1002003}, {"1.9.99", 1009099},
+    };
+    for (const auto& [text, number] : cases) EXPECT_EQ(versionNumber(text), number) << text;
+}
+
+TEST(VersionNumber, MalformedTextsRaise)
+{
+    for (const char* text : {"", "1", "1.2", "a.b.c", "1.2.3a", "1.-2.3", " 1.2.3", "1,2,3", "1.2\x01.3"})
+        EXPECT_THROW(versionNumber(text), VersionFormatError) << text;
+}
+
+class ConfigFiles : public testing::Test {
+protected:
+    void write(const QString& name, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    std::string system(const QString& name = {}) const
+    {
+        std::string s = platform::toSystemPath(QFile::encodeName(dir.path())).toStdString() + "\\";
+        return s + platform::toSystemPath(QFile::encodeName(name)).toStdString();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ConfigFiles, VersionOfAKey)
+{
+    write("Skin.kzp", "[version]\r\nVER = 1.2.3 \r\n");
+    write("config.ini", "[Version]\nfromVer=1.0.0\n");
+    EXPECT_EQ(readVersionNumber(system("Skin.kzp"), "Ver"), 1002003);
+    EXPECT_EQ(readVersionNumber(system("config.ini"), "fromVer"), 1000000);
+    // Absent key in an existing file: an empty text, which is malformed.
+    EXPECT_THROW(readVersionNumber(system("config.ini"), "toVer"), VersionFormatError);
+    EXPECT_EQ(readVersionNumber(system("missing.ini"), "Ver"), -1);
+    // A directory is not a file.
+    QDir(dir.path()).mkdir("sub.kzp");
+    EXPECT_EQ(readVersionNumber(system("sub.kzp"), "Ver"), -1);
+}
+
+TEST_F(ConfigFiles, LocateFollowsConfigIni)
+{
+    write("config.ini", "[Skin]\nDefaultSkinDir=skins\\default\n");
+    EXPECT_EQ(locateSkinPackage(system()), system() + "skins\\default\\Skin.kzp");
+}
+
+TEST_F(ConfigFiles, WithoutConfigTheProgramDirectoryPackageIsFound)
+{
+    write("Skin.kzp", "[Version]\nVer=1.0.0\n");
+    const std::string located = locateSkinPackage(system());
+    EXPECT_TRUE(platform::fileExists(located)) << located;
+}
+
+TEST_F(ConfigFiles, GarbageConfigReadsAsAbsentKeys)
+{
+    write("config.ini", QByteArray("\0\xff\xfe[Skin\r\n=\n\x01\x02", 12) + QByteArray(5000, '\x7f'));
+    EXPECT_EQ(locateSkinPackage(system()), system() + "\\\\Skin.kzp");
+}
+
+}  // namespace
