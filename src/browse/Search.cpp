@@ -109,10 +109,10 @@ QByteArray resolveContentDrive(const QByteArray& value)
     });
 }
 
-void searchFileKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
+void searchHostKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
 {
-    result = TSearchResult();
-    TSearchResult walk;
+    // The walk works on a copy, so nothing on the GUI thread sees the result half made.
+    TSearchResult walk = result;
     runWithoutUserInput([&] {
         HostSearchFileSystem fs;
         searchFromRoot(fs, fileName, root, walk);
