@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace browse {
 
@@ -34,14 +33,6 @@ void showLocation(QComboBox& box, const QString& location)
         box.addItem(location);
     // Last, because adding the first item makes it current and so rewrites the edit text.
     box.setEditText(location);
-}
-
-void setUpAddressBox(QComboBox& box)
-{
-    box.setEditable(true);
-    box.setInsertPolicy(QComboBox::NoInsert);
-    box.setDuplicatesEnabled(true);
-    box.setCompleter(nullptr);
 }
 
 void showStatusText(QLabel& label, const QString& text)

@@ -19,10 +19,6 @@ bool addressListTakes(const QStringList& items, const QString& location);
 // the user was typing) and the list takes it by the rule above.
 void showLocation(QComboBox& box, const QString& location);
 
-// Makes a combo box behave as the address box: typed text is never added to the list by the box
-// itself, nor completed from it.
-void setUpAddressBox(QComboBox& box);
-
 // The status label shows the browser's text as it stands, never as markup.
 void showStatusText(QLabel& label, const QString& text);
 

@@ -2,7 +2,6 @@
 
 #include "browse/AddressBox.h"
 #include "browse/Navigate.h"
-#include "browse/Search.h"
 #include "browse/WebBrowser.h"
 #include "platform/Charset.h"
 #include "platform/Logging.h"
@@ -13,27 +12,6 @@
 #include <QLabel>
 
 namespace browse {
-
-void runBrowserCommand(TWebBrowser_V1& browser, BrowserCommand command)
-{
-    switch (command) {
-    case BrowserCommand::Back:
-        browser.GoBack();
-        break;
-    case BrowserCommand::Forward:
-        browser.GoForward();
-        break;
-    case BrowserCommand::Reload:
-        browser.Refresh();
-        break;
-    case BrowserCommand::Stop:
-        browser.Stop();
-        break;
-    case BrowserCommand::Home:
-        browser.GoHome();
-        break;
-    }
-}
 
 QList<QByteArray> furtherWindowArguments(const QByteArray& packagePath, const QByteArray& address)
 {
@@ -54,9 +32,9 @@ void openNewWindowRequest(const QString& url, bool& processed, const QByteArray&
 }
 
 WidgetJumpHost::WidgetJumpHost(TWebBrowser_V1& browser, QComboBox& addressBox, QLabel& statusLabel,
-                               QWidget& skinPicture, bool& fileFound, QByteArray& foundDirectory)
+                               QWidget& skinPicture, Search search)
     : browser_(browser), addressBox_(addressBox), statusLabel_(statusLabel), skinPicture_(skinPicture),
-      fileFound_(fileFound), foundDirectory_(foundDirectory)
+      search_(std::move(search))
 {
 }
 
@@ -88,16 +66,10 @@ void WidgetJumpHost::setWaitCursor(bool waiting)
 
 bool WidgetJumpHost::searchFile(const QByteArray& fileName, const QByteArray& root, QByteArray& foundDirectory)
 {
-    TSearchResult result;
-    fileFound_ = false;
-    foundDirectory_.clear();
-    searchFileKeepingWindowPainted(fileName, root, result);
-    fileFound_ = result.fileFound;
-    foundDirectory_ = result.foundDirectory;
-    foundDirectory = result.foundDirectory;
-    qCInfo(lcBrowse).noquote() << "search ended:" << (result.fileFound ? "found in" : "not found")
-                               << platform::fromAnsi(result.foundDirectory);
-    return result.fileFound;
+    const bool found = search_ && search_(fileName, root, foundDirectory);
+    qCInfo(lcBrowse).noquote() << "search ended:" << (found ? "found in" : "not found")
+                               << platform::fromAnsi(foundDirectory);
+    return found;
 }
 
 void WidgetJumpHost::showMessage(const QByteArray& text) { platform::showMessage(text); }

@@ -1,13 +1,14 @@
 #pragma once
-// What the main window does with the browser control besides opening addresses: the five
-// browser commands, further windows of this program, and the main window's side of a jump
-// (WidgetJumpHost: browser, address box, status label, skin picture cursor, shell, message box,
-// file search).
+// What the main window does with the browser control besides opening addresses: further windows
+// of this program, and the main window's side of a jump (WidgetJumpHost: browser, address box,
+// status label, skin picture cursor, shell, message box, file search).
 #include "browse/Dispatch.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -15,11 +16,6 @@ class QWidget;
 class TWebBrowser_V1;
 
 namespace browse {
-
-enum class BrowserCommand { Back, Forward, Reload, Stop, Home };
-
-// One call on the control; what it cannot do it ignores.
-void runBrowserCommand(TWebBrowser_V1& browser, BrowserCommand command);
 
 // A further window: this program again with "-j" package "-u" address, each one argument, so a
 // path with blanks or an address that looks like an option arrives as it was.
@@ -32,8 +28,11 @@ void openNewWindowRequest(const QString& url, bool& processed, const QByteArray&
 
 class WidgetJumpHost : public JumpHost {
 public:
+    // Runs the file search with the window's own result fields (see JumpHost::searchFile).
+    using Search = std::function<bool(const QByteArray& fileName, const QByteArray& root, QByteArray& foundDirectory)>;
+
     WidgetJumpHost(TWebBrowser_V1& browser, QComboBox& addressBox, QLabel& statusLabel, QWidget& skinPicture,
-                   bool& fileFound, QByteArray& foundDirectory);
+                   Search search);
 
     void setAddressText(const QByteArray& text) override;
     QByteArray addressText() const override;
@@ -50,8 +49,7 @@ private:
     QComboBox& addressBox_;
     QLabel& statusLabel_;
     QWidget& skinPicture_;
-    bool& fileFound_;
-    QByteArray& foundDirectory_;
+    Search search_;
 };
 
 } // namespace browse

@@ -1,5 +1,6 @@
 #include "browse/Search.h"
 
+#include "browse/SearchHost.h"
 #include "browse/WorkWait.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -10,22 +11,6 @@
 namespace browse {
 
 namespace {
-
-class HostSearchFileSystem : public SearchFileSystem {
-public:
-    bool setCurrentDirectory(const QByteArray& dir) override { return platform::setCurrentDirectory(dir); }
-    QByteArray currentDirectory() override { return platform::currentDirectory(); }
-    bool fileExists(const QByteArray& dir, const QByteArray& name) override { return platform::fileExists(dir + name); }
-    std::vector<SearchEntry> listDirectory(const QByteArray& dir) override
-    {
-        std::vector<SearchEntry> entries;
-        const QList<platform::DirEntry> list = platform::listDirectory(dir);
-        entries.reserve(list.size());
-        for (const platform::DirEntry& e : list)
-            entries.push_back({e.name, e.attributes == platform::faDirectory});
-        return entries;
-    }
-};
 
 // A directory that lists nothing holds nothing: an empty one, and one that cannot be read (the
 // file test alone would see into a directory that may be entered but not listed).
@@ -40,12 +25,6 @@ bool holdsFile(SearchFileSystem& fs, const std::vector<SearchEntry>& entries, co
 bool isSubdirectory(const SearchEntry& e) { return e.plainDirectory && e.name != "." && e.name != ".."; }
 
 } // namespace
-
-SearchFileSystem& hostSearchFileSystem()
-{
-    static HostSearchFileSystem fs;
-    return fs;
-}
 
 void searchFromRoot(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
 {
@@ -130,11 +109,14 @@ QByteArray resolveContentDrive(const QByteArray& value)
     });
 }
 
-void searchFileKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
+void searchHostKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
 {
-    result = TSearchResult();
-    TSearchResult walk;
-    runWithoutUserInput([&] { searchFromRoot(hostSearchFileSystem(), fileName, root, walk); });
+    // The walk works on a copy, so nothing on the GUI thread sees the result half made.
+    TSearchResult walk = result;
+    runWithoutUserInput([&] {
+        HostSearchFileSystem fs;
+        searchFromRoot(fs, fileName, root, walk);
+    });
     result = walk;
 }
 

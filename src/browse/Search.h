@@ -33,10 +33,6 @@ public:
     virtual std::vector<SearchEntry> listDirectory(const QByteArray& dir) = 0;
 };
 
-// The file system of this host, through the drive table: a plain directory is one whose
-// attributes are exactly faDirectory.
-SearchFileSystem& hostSearchFileSystem();
-
 // Looks for `fileName` in `root` (a drive root ending with a backslash) and below it. Sets the
 // result on a find and leaves it alone otherwise; the current directory stays where the walk
 // left it.
@@ -54,8 +50,8 @@ QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdro
 // Over the process-wide drive table.
 QByteArray resolveContentDrive(const QByteArray& value);
 
-// Clears `result` and runs searchFromRoot over the host file system on a worker thread; the GUI
-// thread keeps painting but takes no user input until the search has ended.
-void searchFileKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result);
+// searchFromRoot over the host file system, run on a worker thread: the GUI thread keeps painting
+// but takes no user input until the search has ended. `result` is changed only on a find.
+void searchHostKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result);
 
 } // namespace browse

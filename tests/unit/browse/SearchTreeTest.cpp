@@ -1,5 +1,6 @@
 // The file search over a real temporary tree standing in for drive C.
 #include "browse/Search.h"
+#include "browse/SearchHost.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
@@ -71,7 +72,8 @@ protected:
     TSearchResult search(const QByteArray& name, const QByteArray& start = "c:\\")
     {
         TSearchResult r;
-        searchFromRoot(hostSearchFileSystem(), name, start, r);
+        HostSearchFileSystem fs;
+        searchFromRoot(fs, name, start, r);
         return r;
     }
 
