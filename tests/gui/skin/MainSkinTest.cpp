@@ -116,6 +116,16 @@ TEST_F(MainSkin, BrowserButtonsDriveTheBrowser)
     EXPECT_EQ(tail, QStringList({"GoBack", "GoForward", "Refresh", "Stop", "GoHome"}));
 }
 
+TEST_F(MainSkin, JumpButtonsOpenTheirPages)
+{
+    TfrmMain& w = start();
+    buttonWithTip("HTML:https://www.debian.org/")->click();
+    EXPECT_EQ(browsers.last->navigations().last(), "https://www.debian.org/");
+    EXPECT_EQ(w.myURLa->currentText(), "https://www.debian.org/");
+    buttonWithTip("FILE:pages\\second.htm")->click();
+    EXPECT_TRUE(browsers.last->navigations().last().endsWith("skins/default/pages/second.htm"));
+}
+
 TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
 {
     TfrmMain& w = start();
