@@ -5,7 +5,9 @@
 extern "C" const char* __asan_default_options()
 {
     // Qt and fontconfig keep caches for the life of the process; leak reports would be noise.
-    return "detect_leaks=0";
+    // Qt WebEngine 6.4 frees some of its own objects with a size other than the allocated one
+    // (inside libQt6WebEngineCore, whenever a page is destroyed), which is not ours to mend.
+    return "detect_leaks=0:new_delete_type_mismatch=0";
 }
 
 namespace {
