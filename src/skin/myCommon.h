@@ -2,7 +2,6 @@
 // Shared helpers of the skin engine: the list splitter every skin value goes through, and the
 // shaping of a frameless window to the opaque pixels of its picture.
 #include <QImage>
-#include <QList>
 #include <QRect>
 #include <QRegion>
 #include <string>
@@ -24,12 +23,14 @@ std::vector<QRect> transparentRuns(const QImage& image);
 // Converts a picture to the 32-bit layout transparentRuns reads (a no-op when already there).
 void toShapeFormat(QImage& image);
 
-// The rectangles of the window region: the rectangle (0, 0, width, height) without the given
-// runs, as the opaque pieces of each row (whole opaque rows joined), in Y-X order. The runs must
-// come in the order transparentRuns yields them (rows top to bottom, left to right in a row).
-QList<QRect> opaqueRects(int width, int height, const std::vector<QRect>& runs);
-// The same as a region, made in one step.
+// The window region: the rectangle (0, 0, width, height) without the given runs, made in one
+// step (opaque pieces of each row as bands, equal rows joined). The runs must come in the order
+// transparentRuns yields them (rows top to bottom, left to right in a row).
 QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs);
+
+// The same region straight from the picture: the runs are found in the one pass and turned into
+// bands as they come, without a list of runs in between.
+QRegion shapeRegion(const QImage& image);
 
 }  // namespace skin
 

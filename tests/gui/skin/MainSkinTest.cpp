@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include "app/Main.h"
+#include "platform/Ini.h"
+#include "windows/Image.h"
 #include "platform/Drives.h"
 #include "skin/SkinButtons.h"
 #include "support/Doubles.h"
@@ -114,6 +116,34 @@ TEST_F(MainSkin, BrowserButtonsDriveTheBrowser)
         buttonWithTip(QString::fromLatin1(tip))->click();
     const QStringList tail = browsers.last->calls.mid(browsers.last->calls.size() - 5);
     EXPECT_EQ(tail, QStringList({"GoBack", "GoForward", "Refresh", "Stop", "GoHome"}));
+}
+
+TEST_F(MainSkin, JumpButtonsOpenTheirPages)
+{
+    TfrmMain& w = start();
+    buttonWithTip("HTML:https://www.debian.org/")->click();
+    EXPECT_EQ(browsers.last->navigations().last(), "https://www.debian.org/");
+    EXPECT_EQ(w.myURLa->currentText(), "https://www.debian.org/");
+    buttonWithTip("FILE:pages\\second.htm")->click();
+    EXPECT_TRUE(browsers.last->navigations().last().endsWith("skins/default/pages/second.htm"));
+}
+
+TEST_F(MainSkin, DemoPictureTableShowsItsPictureForTheDroppedFile)
+{
+    // The program's config.ini makes the demo folder the CD-ROM drive D:.
+    const platform::DriveTable saved = platform::drives();
+    const auto config = platform::IniFile::load(systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/config.ini")).c_str());
+    platform::setDrives(platform::DriveTable::build(platform::MountTable(), config, VORNALY_SOURCE_DIR));
+    TDemoImage picture;
+    DemoImage = &picture;
+    TfrmMain& w = start();
+    EXPECT_EQ(w.contentRoot, "d:\\");
+    w.onFilesDropped({QByteArray(VORNALY_SOURCE_DIR "/skins/default/drop-me.txt")});
+    EXPECT_TRUE(picture.isVisible());
+    EXPECT_EQ(picture.windowTitle(), "pictures\\dropped.bmp");
+    EXPECT_EQ(picture.Image->pixmap().size(), QSize(200, 100));
+    DemoImage = nullptr;
+    platform::setDrives(saved);
 }
 
 TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
