@@ -33,7 +33,9 @@ public:
     // (-1 when no free slot is reachable, which the encoder treats as a full table).
     int Lookup(uint32_t key, int& slot) const
     {
-        int s = static_cast<int>((key ^ (key >> 4)) % kSize);
+        int s = static_cast<int>((key * 0x9E3779B1u) >> 19);
+        if (s >= kSize)
+            s -= kSize;
         for (int probes = 0; probes < kSize; ++probes) {
             const uint32_t v = table_[s];
             if (v == kEmpty) {
@@ -114,7 +116,6 @@ protected:
 
 private:
     void Output(int code);  // non-virtual body of OutputCode
-    int prefix_ = 0;
     int nextCode_ = 0;
     int maxCode_ = 0;
     std::unique_ptr<THashTable> hashTable_;

@@ -186,6 +186,7 @@ std::vector<uint8_t> GiflibDecode(const std::vector<uint8_t>& gifFile)
 std::vector<uint8_t> GiflibEncode(const std::vector<uint8_t>& pixels, int width, int height, int bitsPerPixel)
 {
     std::vector<uint8_t> out;
+    out.reserve(pixels.size());
     int error = 0;
     GifFileType* gif = EGifOpen(&out, writeToMemory, &error);
     if (!gif)
