@@ -107,6 +107,7 @@ private:
     bool NextRun();
     bool Put(const uint8_t* s, int n);
 
+    template <bool kInterlaced>
     void Decode();
     void DiscardStep();
     void EndCode()
@@ -282,6 +283,7 @@ bool TLZWDecoder::Put(const uint8_t* s, int n)
 // The decoding loop keeps its state in locals: byte stores into the pixels would otherwise make
 // the compiler reload every member after each one. Members are brought up to date around the
 // calls that use them.
+template <bool kInterlaced>
 void TLZWDecoder::Decode()
 {
     const int clear = clear_;
@@ -317,6 +319,11 @@ void TLZWDecoder::Decode()
         return code;
     };
     const auto addEntry = [&](uint8_t suffix, uint8_t first, int length, uint32_t offset) {
+        if (nextFree + 1 < growthLimit) [[likely]] {
+            prefixes[nextFree] = static_cast<uint16_t>(prev);
+            entries[nextFree++] = TEntry{offset, static_cast<uint16_t>(length), first, suffix};
+            return;
+        }
         if (nextFree > kTableSize - 1)
             return;
         prefixes[nextFree] = static_cast<uint16_t>(prev);
@@ -325,6 +332,14 @@ void TLZWDecoder::Decode()
             growthLimit *= 2;
             ++codeSize;
         }
+    };
+    // Where the entry about to be made (the previous string and the next byte) stands in the output:
+    // right before start when the previous string was written in one piece just there. Without
+    // interlacing the output is one run, so that is always the case.
+    const auto entryOffset = [&](uint32_t start) -> uint32_t {
+        if constexpr (!kInterlaced)
+            return start - static_cast<uint32_t>(prevLength);
+        return prevOffset != kSplit && prevOffset + static_cast<uint32_t>(prevLength) == start ? prevOffset : kSplit;
     };
     // After a write that filled the run: false when the frame is complete.
     const auto nextRun = [&]() -> bool {
@@ -350,12 +365,13 @@ void TLZWDecoder::Decode()
                 const auto start = static_cast<uint32_t>(dst - pixels);
                 const auto pixel = static_cast<uint8_t>(code);
                 addEntry(pixel, prevFirst, prevLength + 1,
-                         prevOffset != kSplit && prevOffset + static_cast<uint32_t>(prevLength) == start ? prevOffset : kSplit);
+                         entryOffset(start));
                 *dst++ = pixel;
                 prev = code;
                 prevFirst = pixel;
                 prevLength = 1;
-                prevOffset = start;
+                if constexpr (kInterlaced)
+                    prevOffset = start;
                 if (dst == runEnd && !nextRun())
                     break;
                 continue;
@@ -364,22 +380,24 @@ void TLZWDecoder::Decode()
                 // An entry's string, or (code == next free) the previous string and its own first byte.
                 const auto start = static_cast<uint32_t>(dst - pixels);
                 const bool repeat = code == nextFree;
-                const TEntry e = repeat ? TEntry{prevOffset, static_cast<uint16_t>(prevLength + 1), prevFirst, prevFirst}
+                const uint32_t prevStart = kInterlaced ? prevOffset : start - static_cast<uint32_t>(prevLength);
+                const TEntry e = repeat ? TEntry{prevStart, static_cast<uint16_t>(prevLength + 1), prevFirst, prevFirst}
                                         : entries[code];
                 const int n = e.length;
                 const int copied = repeat ? n - 1 : n;
                 addEntry(e.first, prevFirst, prevLength + 1,
-                         prevOffset != kSplit && prevOffset + static_cast<uint32_t>(prevLength) == start ? prevOffset : kSplit);
+                         entryOffset(start));
                 const int64_t room = runEnd - dst;
                 prev = code;
                 prevFirst = e.first;
                 prevLength = n;
-                if (e.offset != kSplit && n <= room) [[likely]] {
+                if ((!kInterlaced || e.offset != kSplit) && n <= room) [[likely]] {
                     copyString(dst, pixels + e.offset, copied);
                     if (repeat)
                         dst[copied] = e.first;
                     dst += n;
-                    prevOffset = start;
+                    if constexpr (kInterlaced)
+                        prevOffset = start;
                     if (dst == runEnd && !nextRun())
                         break;
                     continue;
@@ -507,7 +525,10 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
         dst_ = pixels;
         runEnd_ = interlaced ? pixels + width : pixels + total;
         rowsLeft_ = interlaced ? height : 1;
-        Decode();
+        if (interlaced)
+            Decode<true>();
+        else
+            Decode<false>();
     }
     // The classic decoder takes one more value after the frame; normally that reads the end code.
     if (!overflow_ && !endSeen_)
