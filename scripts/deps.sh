@@ -8,6 +8,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick gifsicle
+  xdg-utils
   xvfb xauth xdotool x11-utils x11-apps
   clang libclang-rt-14-dev
   fonts-dejavu-core

@@ -1,0 +1,59 @@
+#pragma once
+// INI profile reading for config.ini and skin packages, by the rules of the Windows profile
+// service: section and key names match regardless of (ASCII) case; the value is the rest of the
+// line after the first "=", without surrounding blanks and tabs, cut at a NUL byte and at 2047
+// characters; an absent section or key yields the caller's default. Of duplicate sections only
+// the first is read (keys under a later section of the same name are not seen), and of duplicate
+// keys in a section the first wins. Lines end with LF or CR LF; a UTF-8 byte order mark at the
+// start is skipped; lines outside a section and lines without "=" are ignored. Any bytes are
+// accepted; nothing is ever written.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <vector>
+
+namespace platform {
+
+inline constexpr qsizetype kMaxProfileValue = 2047;
+
+class IniFile {
+public:
+    IniFile() = default;
+
+    // Reads the file named by a system path once; a missing or unreadable file is empty.
+    static IniFile load(QByteArrayView systemPath);
+    static IniFile fromBytes(QByteArrayView data);
+
+    QByteArray readString(QByteArrayView section, QByteArrayView key,
+                          const QByteArray& defaultValue = {}) const;
+    // The integer rule of Convert.h; fallback when the key is absent or not an integer.
+    int readInteger(QByteArrayView section, QByteArrayView key, int fallback) const;
+    bool hasSection(QByteArrayView section) const;
+    bool hasKey(QByteArrayView section, QByteArrayView key) const;
+    // Section names and the keys of a section, in file order, each name once (as first written).
+    QList<QByteArray> sections() const;
+    QList<QByteArray> keys(QByteArrayView section) const;
+    bool isEmpty() const { return sections_.empty(); }
+
+private:
+    struct Entry {
+        QByteArray key;
+        QByteArray value;
+    };
+    struct Section {
+        QByteArray name;
+        std::vector<Entry> entries;
+        QHash<QByteArray, qsizetype> index;   // lower-cased key -> entry
+    };
+    const Section* findSection(QByteArrayView name) const;
+    const Entry* findEntry(QByteArrayView section, QByteArrayView key) const;
+    std::vector<Section> sections_;
+    QHash<QByteArray, qsizetype> index_;      // lower-cased name -> section
+};
+
+// One read of one value, the file opened only for that read.
+QByteArray readProfileString(QByteArrayView systemPath, QByteArrayView section, QByteArrayView key,
+                             const QByteArray& defaultValue = {});
+
+} // namespace platform

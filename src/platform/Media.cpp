@@ -1,0 +1,144 @@
+#include "platform/Media.h"
+
+#include "platform/Charset.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+#include "platform/Logging.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include <dlfcn.h>
+
+namespace platform {
+
+namespace {
+
+// Qt 6.4's player crashes on the first play when GStreamer has no playbin, so ask GStreamer
+// itself (the library Qt's back end loads anyway) before any player is made.
+bool probePlaybin()
+{
+    void* lib = ::dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    using InitCheck = int (*)(int*, char***, void**);
+    using FactoryFind = void* (*)(const char*);
+    using ObjectUnref = void (*)(void*);
+    const auto initCheck = reinterpret_cast<InitCheck>(::dlsym(lib, "gst_init_check"));
+    const auto find = reinterpret_cast<FactoryFind>(::dlsym(lib, "gst_element_factory_find"));
+    const auto unref = reinterpret_cast<ObjectUnref>(::dlsym(lib, "gst_object_unref"));
+    if (!initCheck || !find || !unref || !initCheck(nullptr, nullptr, nullptr)) return false;
+    void* factory = find("playbin");
+    if (!factory) return false;
+    unref(factory);
+    return true;   // the library stays loaded: the back end uses it
+}
+
+class QtMediaPlayer final : public MediaPlayer {
+public:
+    ~QtMediaPlayer() override
+    {
+        if (player_) player_->stop();
+    }
+
+    void close() override
+    {
+        ++generation_;
+        opened_ = false;
+        if (player_) {
+            player_->stop();
+            player_->setSource(QUrl());
+        }
+    }
+
+    void setFileName(QByteArrayView systemPath) override { fileName_ = systemPath.toByteArray(); }
+    QByteArray fileName() const override { return fileName_; }
+    bool isOpen() const override { return opened_; }
+
+    bool open() override
+    {
+        close();
+        if (fileName_.isEmpty() || !fileExists(fileName_)) return false;
+        if (!player_) create();
+        player_->setSource(QUrl::fromLocalFile(QFile::decodeName(toHostPath(fileName_))));
+        opened_ = player_->error() == QMediaPlayer::NoError;
+        qCInfo(lcSkin).noquote() << "media open:" << fromAnsi(fileName_) << (opened_ ? "ok" : "failed");
+        return opened_;
+    }
+
+    bool play() override
+    {
+        if (!opened_ || !player_) return false;
+        playing_ = generation_;
+        player_->setPosition(0);
+        player_->play();
+        return true;
+    }
+
+private:
+    void create()
+    {
+        player_ = std::make_unique<QMediaPlayer>();
+        audio_ = std::make_unique<QAudioOutput>();
+        player_->setAudioOutput(audio_.get());
+        // Queued, so a handler may close or reopen the player without pulling it from under the
+        // signal that is being delivered.
+        QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(),
+                         [this](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::EndOfMedia) finish(MediaNotifyValue::Successful);
+                         }, Qt::QueuedConnection);
+        QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, player_.get(),
+                         [this](QMediaPlayer::Error, const QString& text) {
+                             qCInfo(lcSkin).noquote() << "media error:" << text;
+                             finish(MediaNotifyValue::Failure);
+                         }, Qt::QueuedConnection);
+    }
+
+    void finish(MediaNotifyValue value)
+    {
+        // Only the play that is still current reports, and only once.
+        if (playing_ != generation_) return;
+        playing_ = -1;
+        notify(value);
+    }
+
+    // The output outlives the player that uses it.
+    std::unique_ptr<QAudioOutput> audio_;
+    std::unique_ptr<QMediaPlayer> player_;
+    QByteArray fileName_;
+    bool opened_ = false;
+    long generation_ = 0;
+    long playing_ = -1;
+};
+
+// Without a back end: nothing opens, so the music code simply plays nothing.
+class SilentMediaPlayer final : public MediaPlayer {
+public:
+    void close() override {}
+    void setFileName(QByteArrayView systemPath) override { fileName_ = systemPath.toByteArray(); }
+    QByteArray fileName() const override { return fileName_; }
+    bool open() override { return false; }
+    bool play() override { return false; }
+    bool isOpen() const override { return false; }
+
+private:
+    QByteArray fileName_;
+};
+
+} // namespace
+
+bool mediaBackendAvailable()
+{
+    static const bool available = probePlaybin();
+    return available;
+}
+
+std::unique_ptr<MediaPlayer> createMediaPlayer()
+{
+    if (mediaBackendAvailable()) return std::make_unique<QtMediaPlayer>();
+    qCInfo(lcSkin) << "media: GStreamer playbin missing, background music is off";
+    return std::make_unique<SilentMediaPlayer>();
+}
+
+} // namespace platform
