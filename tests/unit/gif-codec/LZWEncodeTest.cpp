@@ -22,6 +22,16 @@ TEST(LZWEncode, FewerThanTwoBitsPerPixelWriteMinimumCodeSizeTwo)
     }
 }
 
+TEST(LZWEncode, FrameWithoutPixelsIsClearAndEnd)
+{
+    for (const TGIFCompression method : {gcLZW, gcRLE}) {
+        TMemoryStream out;
+        CompressFrame(out, method, 2, 4, nullptr, false, 0, 0);
+        // Clear 4 and end 5 at 3 bits each.
+        EXPECT_EQ(out.Data(), (std::vector<uint8_t>{2, 1, 0x2C, 0}));
+    }
+}
+
 TEST(LZWEncode, PixelOutsideColourTableIsRefusedBeforeWriting)
 {
     const std::vector<uint8_t> pixels{0, 1, 2, 3, 4, 1};
