@@ -24,14 +24,30 @@ inline uint32_t load32(const uint8_t* p)
     return v;
 }
 
-// Copies n bytes from an earlier part of the output; may write up to 7 bytes past n, which the
-// caller has checked to be inside the current, not yet written, output run.
-inline void copyChunks(uint8_t* dst, const uint8_t* src, int n)
+// Copies n bytes from an earlier part of the output (the ranges never overlap), exactly: bytes
+// past n keep the fill value in case the data ends here.
+inline void copyString(uint8_t* dst, const uint8_t* src, int n)
 {
-    for (int i = 0; i < n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, src + i, 8);
-        std::memcpy(dst + i, &v, 8);
+    if (n <= 8) {
+        if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(dst, &a, 4);
+            std::memcpy(dst + n - 4, &b, 4);
+        } else {
+            dst[0] = src[0];
+            dst[n / 2] = src[n / 2];
+            dst[n - 1] = src[n - 1];
+        }
+    } else if (n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + n - 8, &b, 8);
+    } else {
+        std::memcpy(dst, src, static_cast<size_t>(n));
     }
 }
 
@@ -357,9 +373,8 @@ TLZWDecoder::TStop TLZWDecoder::Decode()
             const int copied = repeat ? n - 1 : n;
             AddEntry(prev_, first, prevFirst_, prevLength_ + 1, entryOffset);
             const int64_t room = runEnd_ - dst_;
-            const int need = (n + 7) & ~7;
-            if (src != kSplit && need <= room && pixels_ + src + need <= bufferEnd_) {
-                copyChunks(dst_, pixels_ + src, copied);
+            if (src != kSplit && n <= room) {
+                copyString(dst_, pixels_ + src, copied);
                 if (repeat)
                     dst_[copied] = first;
                 dst_ += n;
