@@ -12,6 +12,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "skin/SkinChooser.h"
+#include "skin/SkinFile.h"
 #include "windows/Splash.h"
 #include "windows/Unitinfo.h"
 
@@ -237,14 +238,12 @@ void TfrmMain::FormShow()
     splashPending = false;
     if (startSize == -1 && titleBar == 1) return;
 
-    const auto package = platform::IniFile::load(skinDir + skinFileName);
-    const std::string picturePath = package.readString("Openning Pic", "1", "NULL").toStdString();
-    const std::string displaySeconds = package.readString("Openning Pic", "2", "3").toStdString();
+    const auto decision = skin::decideSplash(skin::SkinFile::load(skinDir + skinFileName), skinDir,
+                                             [](const std::string& path) { return platform::fileExists(path); });
+    if (!decision.show) return;
     try {
-        if (platform::fileExists(skinDir + picturePath) && platform::strToInt(displaySeconds) > 0) {
-            qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(picturePath) << "for" << displaySeconds.c_str() << "s";
-            services_.showSplash(skinDir, picturePath, displaySeconds);
-        }
+        qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(decision.picture) << "for" << decision.seconds << "s";
+        services_.showSplash(skinDir, decision.picture, std::to_string(decision.seconds));
     } catch (const std::exception& e) {
         // A splash that cannot be shown is simply left out.
         qCInfo(lcApp) << "splash left out:" << e.what();
@@ -289,7 +288,10 @@ void TfrmMain::Close1Click()
 
 void TfrmMain::Author1Click()
 {
-    if (Author) Author->exec();
+    if (!Author) return;
+    Author->skinPackage = skinDir + skinFileName;
+    Author->configFile = services_.programDirectory + "config.ini";
+    Author->exec();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,7 @@ class QLabel;
 class QMenu;
 class myCommon;
 class myPlayControl;
+namespace skin { struct SkinTarget; }
 
 // What the main window needs from outside, so tests can hand it fakes. The program passes
 // hostServices(); message boxes and the shell go through the platform's own hooks.
@@ -147,6 +148,8 @@ private:
     void destroySkinHelpers();
     // The version check every skin load starts with; false when the program has to end.
     bool skinVersionAccepted(const std::string& path);
+    // What the skin engine works on: this window's controls, state and services.
+    skin::SkinTarget skinTarget();
     void fail(const char* message);
 
     TfrmMainServices services_;

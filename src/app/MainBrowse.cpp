@@ -1,67 +1,74 @@
-// The browser control's events, the address box and links on the main window.
+// The browser control's events, the address box and jump buttons on the main window.
 #include "app/Main.h"
 
+#include "app/Config.h"
+#include "browse/AddressBox.h"
+#include "browse/BrowserEvents.h"
+#include "browse/Dispatch.h"
+#include "browse/Navigate.h"
+#include "browse/Search.h"
 #include "platform/Charset.h"
-#include "platform/Drives.h"
-#include "platform/Logging.h"
-#include "platform/Shell.h"
+#include "skin/SkinButtons.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
-#include <QUrl>
 
 namespace {
 
-// "file:" addresses written the Windows way ("file:\C:\dir\a.htm") become host file URLs.
-QString browserAddress(const std::string& address)
-{
-    if (address.size() > 5 && QByteArrayView(address).first(5).compare("file:", Qt::CaseInsensitive) == 0) {
-        std::string rest = address.substr(5);
-        const auto start = rest.find_first_not_of("\\/");
-        const bool drive = start != std::string::npos && rest.size() > start + 1 && rest[start + 1] == ':';
-        if (drive) rest = rest.substr(start);
-        if (drive || rest.find('\\') != std::string::npos) {
-            const QString host = QFile::decodeName(platform::toHostPath(rest));
-            return QUrl::fromLocalFile(QFileInfo(host).absoluteFilePath()).toString();
-        }
-    }
-    return platform::fromAnsi(address);
-}
+QByteArray systemText(const std::string& text) { return QByteArray::fromStdString(text); }
+
+// A UTF-16 text from the control as the system would hold it.
+QString throughAnsi(const QString& text) { return platform::fromAnsi(platform::toAnsi(text)); }
 
 }  // namespace
 
 void TfrmMain::navigateTo(const std::string& address)
 {
-    qCInfo(lcBrowse).noquote() << "navigateTo" << platform::fromAnsi(address);
-    if (address.size() > 512) return;
-    myHTML->Navigate(browserAddress(address));
+    browse::navigateTo(*myHTML, systemText(address));
 }
 
-void TfrmMain::dispatchJump(QObject*)
+void TfrmMain::dispatchJump(QObject* Sender)
 {
+    auto* button = qobject_cast<TSkinButton*>(Sender);
+    const myControlInfo* info = button ? button->info() : nullptr;
+    if (!info) return;
+    const browse::JumpEntry entry{systemText(info->target), systemText(info->parameters), info->autoSearch};
+    const browse::JumpDecision decision = browse::decideJump(
+        entry, systemText(skinDir), [](const QByteArray& relative, const QByteArray& base) {
+            return systemText(resolveRelativePath(relative.toStdString(), base.toStdString()));
+        });
+    browse::WidgetJumpHost host(*myHTML, *myURLa, *myURLs, *ImageBGD,
+                                [this](const QByteArray& fileName, const QByteArray& root, QByteArray& found) {
+                                    foundDirectory.clear();
+                                    fileFound = false;
+                                    searchFromRoot(fileName.toStdString(), root.toStdString());
+                                    found = systemText(foundDirectory);
+                                    return fileFound;
+                                });
+    browse::executeJump(decision, host);
 }
 
-void TfrmMain::searchFromRoot(const std::string&, const std::string&)
+void TfrmMain::searchFromRoot(const std::string& fileName, const std::string& startDirectory)
 {
+    browse::TSearchResult result{fileFound, systemText(foundDirectory)};
+    browse::searchHostKeepingWindowPainted(systemText(fileName), systemText(startDirectory), result);
+    fileFound = result.fileFound;
+    foundDirectory = result.foundDirectory.toStdString();
 }
 
 void TfrmMain::WebBrowser_V11StatusTextChange(const QString& Text)
 {
-    myURLs->setText(Text);
+    browse::showStatusText(*myURLs, throughAnsi(Text));
 }
 
 void TfrmMain::WebBrowser_V11TitleChange(const QString&)
 {
-    myURLa->setEditText(myHTML->LocationURL());
+    browse::showLocation(*myURLa, throughAnsi(myHTML->LocationURL()));
 }
 
 void TfrmMain::myHTMLNewWindow(const QString& URL, bool& Processed)
 {
-    Processed = true;
-    platform::shell().startProgramInstance(
-        {"-j", QByteArray::fromStdString(skinDir + skinFileName), "-u", platform::toAnsi(URL)});
+    browse::openNewWindowRequest(URL, Processed, systemText(skinDir + skinFileName));
 }
 
 void TfrmMain::myURLaKeyDown(int Key, Qt::KeyboardModifiers)

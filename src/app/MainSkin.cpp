@@ -2,22 +2,39 @@
 #include "app/Main.h"
 
 #include "app/Config.h"
+#include "browse/Search.h"
+#include "browse/WebBrowser.h"
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "skin/BackgroundMusic.h"
+#include "skin/SkinButtons.h"
 #include "skin/SkinChooser.h"
+#include "skin/SkinFile.h"
+#include "skin/SkinLoader.h"
+#include "skin/SkinPicture.h"
+#include "skin/myCommon.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 
 void TfrmMain::createSkinHelpers()
 {
+    skin::registerPictureFormats();
+    if (!myPlayControl) myPlayControl = new ::myPlayControl;
+    if (!myCommon) myCommon = new ::myCommon;
 }
 
 void TfrmMain::destroySkinHelpers()
 {
+    // The buttons are children of the window and go with it; the registry only forgets them.
+    delete myPlayControl;
+    myPlayControl = nullptr;
+    delete myCommon;
+    myCommon = nullptr;
 }
 
 bool TfrmMain::chooseSkinPackage()
@@ -53,6 +70,33 @@ void TfrmMain::fail(const char* message)
     services_.terminate();
 }
 
+skin::SkinTarget TfrmMain::skinTarget()
+{
+    createSkinHelpers();
+    skin::SkinServices services;
+    services.navigateTo = [this](const std::string& address) { navigateTo(address); };
+    services.resolveContentDrive = [](const std::string& value) {
+        return browse::resolveContentDrive(QByteArray::fromStdString(value)).toStdString();
+    };
+    services.browserCommand = [this](skin::BrowserCommand command) {
+        switch (command) {
+        case skin::BrowserCommand::GoBack: myHTML->GoBack(); break;
+        case skin::BrowserCommand::GoForward: myHTML->GoForward(); break;
+        case skin::BrowserCommand::Refresh: myHTML->Refresh(); break;
+        case skin::BrowserCommand::Stop: myHTML->Stop(); break;
+        case skin::BrowserCommand::GoHome: myHTML->GoHome(); break;
+        }
+    };
+    services.jump = [this](TSkinButton* button) { dispatchJump(button); };
+    // The exit picture's click is this window's own (eventFilter).
+    services.fail = [this](const char* message) { fail(message); };
+    return skin::SkinTarget{
+        skin::SkinControls{this, ImageBGD, ImageBGDB, myURLs, myURLa, ImageExit, myHTML},
+        skin::SkinFields{skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot, baseTop, titleBar,
+                         minimizeBox, maximizeBox, verticalPos, horizontalPos, startSize, musicFile},
+        *myPlayControl, musicBGD.get(), *myCommon, std::move(services)};
+}
+
 void TfrmMain::loadSkin(const std::string& path)
 {
     qCInfo(lcSkin).noquote() << "skin load:" << platform::fromAnsi(path);
@@ -60,37 +104,29 @@ void TfrmMain::loadSkin(const std::string& path)
         fail("This version is invalid !!!");
         return;
     }
-    if (!platform::fileExists(path)) {
-        fail("File not exist !!!");
-        return;
-    }
-    const auto package = platform::IniFile::load(path);
-
-    if (startAddress.empty()) {
-        startAddress = package.readString("FirstURL", "1", "about:me").toStdString();
-        if (startAddress.compare(0, 5, "FILE:") == 0) startAddress = "file:\\" + skinDir + startAddress.substr(5);
-    }
-
-    setAcceptDrops(true);
-    if (startAddressPending) {
-        navigateTo(startAddress);
-        startAddressPending = false;
-    } else {
-        navigateTo(platform::toAnsi(myURLa->currentText()).toStdString());
-    }
+    auto target = skinTarget();
+    skin::loadSkinPackage(target, path);
 }
 
-bool TfrmMain::setupElement(int, const std::string&, const std::string&)
+bool TfrmMain::setupElement(int kind, const std::string& section, const std::string& value)
 {
-    return true;
+    auto target = skinTarget();
+    return skin::setupElement(target, kind, section, value);
 }
 
-bool TfrmMain::addSkinButton(const std::string&, const std::string&, const std::string&)
+bool TfrmMain::addSkinButton(const std::string& section, const std::string& value, const std::string& tooltip)
 {
-    return true;
+    createSkinHelpers();
+    skin::ButtonContext context;
+    context.parent = this;
+    context.skinDir = skinDir;
+    context.baseTop = baseTop;
+    context.browserCommand = skinTarget().services.browserCommand;
+    context.jump = [this](TSkinButton* button) { dispatchJump(button); };
+    return ::addSkinButton(*myPlayControl, context, section, value, tooltip);
 }
 
 void TfrmMain::musicBGDNotify(platform::MediaNotifyValue NotifyValue)
 {
-    if (NotifyValue == platform::MediaNotifyValue::Successful && musicBGD) musicBGD->close();
+    skin::BackgroundMusic(musicBGD.get()).musicBGDNotify(NotifyValue);
 }

@@ -1,6 +1,7 @@
 #include "windows/Image.h"
 
 #include <QLabel>
+#include <QShowEvent>
 
 TDemoImage* DemoImage = nullptr;
 
@@ -17,4 +18,18 @@ TDemoImage::TDemoImage(QWidget* parent)
 
     Image = new QLabel(this);
     Image->setGeometry(0, 0, 96, 44);
+}
+
+void TDemoImage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TDemoImage::FormShow()
+{
+    // Outer size = picture + 10 x 30; whatever frame the window manager already draws comes off.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize picture = Image->pixmap().isNull() ? Image->size() : Image->pixmap().size();
+    resize(QSize(picture.width() + 10, picture.height() + 30) - frame);
 }

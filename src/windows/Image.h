@@ -11,6 +11,13 @@ public:
     explicit TDemoImage(QWidget* parent = nullptr);
 
     QLabel* Image;
+
+    // Runs when the window goes from hidden to shown: the window takes the picture's size plus
+    // room for its frame and caption (10 x 30). A show of the visible window does not resize it.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TDemoImage* DemoImage;

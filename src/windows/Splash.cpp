@@ -1,8 +1,14 @@
 #include "windows/Splash.h"
 
 #include "platform/Convert.h"
+#include "platform/Logging.h"
+#include "skin/SkinPicture.h"
+#include "skin/myCommon.h"
 
 #include <QLabel>
+#include <QPixmap>
+#include <algorithm>
+#include <climits>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -40,8 +46,27 @@ void TSplashWin::showEvent(QShowEvent* event)
 
 void TSplashWin::FormShow()
 {
+    // The picture is chosen by its extension only; one that does not load leaves the splash empty
+    // (and, shaped from an empty picture, without an outline) for its time.
+    QImage work;
+    const std::string path = skinDir + picturePath;
+    if (skin::isSkinPictureExtension(path)) {
+        std::string why;
+        QImage picture = skin::loadPictureFile(path, &why);
+        if (!picture.isNull()) {
+            ImageBGD->setPixmap(QPixmap::fromImage(picture));
+            ImageBGD->adjustSize();
+            work = std::move(picture);
+        } else {
+            qCInfo(lcApp) << "splash picture not loaded:" << why.c_str();
+        }
+    }
+    ::myCommon().shapeWindow(this, work);
+    resize(ImageBGD->size());
     if (QScreen* screen = this->screen()) move(screen->availableVirtualGeometry().center() - rect().center());
-    Timer1->setInterval(platform::strToInt(displaySeconds) * 1000);
+    // Whole seconds; kept within what the timer can count.
+    const long long ms = static_cast<long long>(platform::strToInt(displaySeconds)) * 1000;
+    Timer1->setInterval(static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX)));
     Timer1->start();
 }
 

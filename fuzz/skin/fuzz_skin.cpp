@@ -1,0 +1,71 @@
+// A skin package of arbitrary bytes: every key read with its type, every element and button line
+// parsed as the loader parses it, the splash decided. Nothing may crash, hang or break the rules
+// of the lists (items joined again give the value back).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "skin/SkinFile.h"
+#include "skin/myCommon.h"
+
+namespace {
+
+template <typename F>
+void tolerate(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+void checkSplit(const std::string& value)
+{
+    const auto items = splitText(value, ",");
+    std::string joined;
+    for (size_t i = 0; i < items.size(); ++i)
+        joined += (i ? "," : "") + items[i];
+    if (joined != value)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto file = skin::SkinFile::fromText(text);
+    const std::string dir = "C:\\skin\\";
+    int baseTop = 0;
+    tolerate([&] { baseTop = file.baseTop(); });
+    tolerate([&] { (void)file.titleBar(); (void)file.minimizeBox(); (void)file.maximizeBox(); });
+    tolerate([&] { (void)file.verticalPos(); (void)file.horizontalPos(); (void)file.startSize(); });
+    tolerate([&] { (void)file.fontSize("1"); (void)file.fontSize("2"); (void)file.addressColor(); });
+    (void)file.fontStyle("1");
+    (void)file.fontName("2");
+    (void)file.contentDrive();
+    (void)file.firstUrl();
+    (void)file.music();
+    checkSplit(file.backgroundImage());
+    (void)skin::decideSplash(file, dir, [](const std::string&) { return true; });
+    using namespace skin::key;
+    for (const char* section : {kBrowser, kStatusLabel, kAddressBox, kExitButton}) {
+        const std::string value = file.element(section);
+        checkSplit(value);
+        tolerate([&] {
+            if (auto e = skin::parseElement(value, dir, baseTop)) {
+                if (skin::clampExtent(e->width) < 0 || skin::clampExtent(e->height) > skin::kMaxExtent)
+                    std::abort();
+            }
+        });
+    }
+    for (const char* section : {kBack, kForward, kReload, kStop, kHome})
+        tolerate([&] { (void)skin::parseButton(file.button(section), dir, baseTop, false); });
+    const int n = std::min(file.jumpCount(), file.highestJumpKey());
+    if (n > 100000)
+        std::abort();
+    for (int i = 1; i <= n; ++i)
+        tolerate([&] { (void)skin::parseButton(file.jumpButton(i), dir, baseTop, true); });
+    return 0;
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Regenerates the pictures and the music of the bundled demo skins (ImageMagick and python3).
+# Pictures are 8-bit run-length BMPs drawn without anti-aliasing, so the transparent colour
+# (magenta, the bottom-left pixel) is exact and the files stay small.
+set -euo pipefail
+cd "$(dirname "$0")"
+d=default
+font=DejaVu-Sans
+bold=DejaVu-Sans-Bold
+save() { local out=$1; shift; convert "$@" +antialias -colors 64 -type Palette -compress RLE "BMP3:$out"; }
+
+# The face: a rounded panel on magenta with round and slot-shaped holes through it.
+save $d/skin.bmp -size 760x520 xc:'#ff00ff' +antialias \
+  -fill '#1f2a44' -draw "roundrectangle 4,4 755,515 36,36" \
+  -fill '#33476e' -draw "roundrectangle 12,8 747,52 20,20" \
+  -fill '#33476e' -draw "roundrectangle 12,450 747,510 20,20" \
+  -fill '#ff00ff' -draw "circle 664,497 664,487" -draw "circle 696,497 696,487" -draw "circle 728,497 728,487" \
+  -fill '#ff00ff' -draw "roundrectangle 300,0 460,6 3,3" \
+  -fill '#ff00ff' -draw "rectangle 0,250 10,300" -draw "rectangle 749,250 759,300" \
+  -fill '#9fb4d8' -font $bold -pointsize 13 -draw "text 588,502 'Vornaly'"
+
+# Browser buttons: a disc with a glyph.
+button() {
+  local out=$1 glyph=$2
+  save $d/pictures/$out -size 32x32 xc:'#33476e' +antialias \
+    -fill '#5d7bb5' -draw "circle 16,16 16,2" -fill white -font $bold -pointsize 18 \
+    -gravity center -draw "text 0,0 '$glyph'"
+}
+button back.bmp '<'
+button forward.bmp '>'
+button reload.bmp 'R'
+button stop.bmp 'X'
+button home.bmp 'H'
+save $d/pictures/exit.bmp -size 32x32 xc:'#33476e' +antialias \
+  -fill '#c0392b' -draw "circle 16,16 16,2" -fill white -font $bold -pointsize 16 -gravity center -draw "text 0,0 'Q'"
+
+# Jump buttons: a labelled plate.
+plate() {
+  local out=$1 label=$2 colour=$3
+  save $d/pictures/$out -size 96x26 xc:'#33476e' +antialias \
+    -fill "$colour" -draw "roundrectangle 0,0 95,25 8,8" -fill white -font $font -pointsize 11 \
+    -gravity center -draw "text 0,0 '$label'"
+}
+plate jump-web.bmp 'Web page' '#2e7d32'
+plate jump-window.bmp 'New window' '#6a1b9a'
+plate jump-page.bmp 'Skin page' '#00838f'
+plate jump-run.bmp 'EXE::' '#ef6c00'
+plate jump-args.bmp 'EXE :' '#ad1457'
+plate jump-info.bmp 'About' '#455a64'
+
+# The opening picture: an ellipse with a hole, on magenta.
+save $d/splash.bmp -size 360x220 xc:'#ff00ff' +antialias \
+  -fill '#1f2a44' -draw "ellipse 180,110 176,106 0,360" \
+  -fill '#ff00ff' -draw "circle 180,170 180,158" \
+  -fill white -font $bold -pointsize 34 -gravity center -draw "text 0,-20 'Vornaly'" \
+  -fill '#9fb4d8' -font $font -pointsize 13 -draw "text 0,18 'a skinnable browser shell'"
+
+# The picture the table shows when "drop-me.txt" is dropped on the window.
+save $d/pictures/dropped.bmp -size 200x100 xc:'#fff3e0' +antialias \
+  -fill '#ef6c00' -draw "rectangle 0,0 199,7" -fill '#3e2723' -font $font -pointsize 14 \
+  -gravity center -draw "text 0,4 'Found through table.txt'"
+
+# Two seconds of a falling chime, 8 kHz 8-bit mono.
+python3 - "$d/music.wav" <<'PY'
+import math, struct, sys, wave
+rate = 8000
+samples = bytearray()
+for i, f in enumerate((660, 550, 440)):
+    for n in range(rate * 2 // 3):
+        t = n / rate
+        v = math.sin(2 * math.pi * f * t) * math.exp(-3 * t)
+        samples.append(int(128 + 100 * v))
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(1); w.setframerate(rate); w.writeframes(bytes(samples))
+PY
+
+# The title-bar skin has pages only.

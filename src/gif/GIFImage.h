@@ -1,0 +1,722 @@
+#pragma once
+// The GIF picture class family: TGIFImage with its header, frames, colour tables and extensions,
+// the reader that fills them from a stream, and the first-frame bitmap.
+#include "gif/GIFStream.h"
+#include "gif/GIFTypes.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "GIF records are read as little-endian memory");
+
+// ---------------------------------------------------------------------------------------------
+// Small types
+
+// A colour as red | green << 8 | blue << 16.
+using TColor = uint32_t;
+constexpr TColor RGBColor(int r, int g, int b) { return TColor(r & 0xFF) | TColor(g & 0xFF) << 8 | TColor(b & 0xFF) << 16; }
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+enum TProgressStage { psStarting, psRunning, psEnding };
+
+// A set of draw options, bit n standing for the option of value n.
+class TGIFDrawOptions {
+public:
+    constexpr TGIFDrawOptions() = default;
+    constexpr TGIFDrawOptions(std::initializer_list<TGIFDrawOption> options)
+    {
+        for (TGIFDrawOption o : options) Include(o);
+    }
+    static constexpr TGIFDrawOptions FromMask(uint16_t mask) { TGIFDrawOptions o; o.mask_ = mask & 0x07FF; return o; }
+    constexpr uint16_t Mask() const { return mask_; }
+    constexpr bool Contains(TGIFDrawOption o) const { return (mask_ >> o) & 1; }
+    constexpr void Include(TGIFDrawOption o) { mask_ = uint16_t(mask_ | 1u << o); }
+    constexpr void Exclude(TGIFDrawOption o) { mask_ = uint16_t(mask_ & ~(1u << o)); }
+    constexpr bool operator==(const TGIFDrawOptions&) const = default;
+
+private:
+    uint16_t mask_ = 0;
+};
+
+using TGIFVersionRec = std::array<char, 3>;
+extern const std::array<TGIFVersionRec, 3> GIFVersions; // indexed by TGIFVersion
+
+// ---------------------------------------------------------------------------------------------
+// Unit-wide settings, read by every new picture; a host may change them before creating pictures.
+
+extern TGIFDrawOptions GIFImageDefaultDrawOptions;
+extern TColorReduction GIFImageDefaultColorReduction;
+extern int GIFImageDefaultColorReductionBits;
+extern TDitherMode GIFImageDefaultDitherMode;
+extern TGIFCompression GIFImageDefaultCompression;
+extern TThreadPriority GIFImageDefaultThreadPriority;
+extern int GIFImageDefaultAnimationSpeed;
+extern int GIFDefaultDelay;
+extern int GIFMinimumDelay;
+extern int GIFMaximumDelay;
+extern int GIFDelayExp;
+extern bool DoAutoDither;
+extern bool PaletteDevice;
+extern bool GIFImageRenderOnLoad;
+extern bool GIFImageOptimizeOnStream;
+extern const char* const CF_GIF;
+// The most pixels one frame (and a composed first-frame bitmap) may have: a few header bytes can
+// claim 65535 x 65535, so the claim is checked before any buffer is made.
+extern int64_t GIFMaximumFramePixels;
+// The most frame pixels one load may allocate in all; frames can repeat a large claim cheaply.
+extern int64_t GIFMaximumTotalPixels;
+
+// ---------------------------------------------------------------------------------------------
+// Records exactly as they stand in the stream.
+#pragma pack(push, 1)
+struct TGIFScreenRec {
+    uint16_t ScreenWidth = 0;
+    uint16_t ScreenHeight = 0;
+    uint8_t PackedFields = 0;
+    uint8_t BackgroundColorIndex = 0;
+    uint8_t AspectRatio = 0;
+};
+struct TImageDescriptor {
+    uint8_t Separator = ',';
+    uint16_t Left = 0;
+    uint16_t Top = 0;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint8_t PackedFields = 0;
+};
+struct TGIFGCERec {
+    uint8_t BlockSize = 4;
+    uint8_t PackedFields = 0;
+    uint16_t DelayTime = 0;
+    uint8_t TransparentColorIndex = 0;
+    uint8_t Terminator = 0;
+};
+struct TGIFPlainTextExtensionRec {
+    uint8_t BlockSize = 12;
+    uint16_t Left = 0;
+    uint16_t Top = 0;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint8_t CellWidth = 0;
+    uint8_t CellHeight = 0;
+    uint8_t TextFGColorIndex = 0;
+    uint8_t TextBGColorIndex = 0;
+};
+using TGIFIdentifierCode = std::array<char, 8>;
+using TGIFAuthenticationCode = std::array<uint8_t, 3>;
+struct TGIFApplicationRec {
+    TGIFIdentifierCode Identifier{};
+    TGIFAuthenticationCode Authentication{};
+    bool operator==(const TGIFApplicationRec&) const = default;
+};
+struct TGIFColor {
+    uint8_t Red = 0;
+    uint8_t Green = 0;
+    uint8_t Blue = 0;
+    bool operator==(const TGIFColor&) const = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(TGIFScreenRec) == 7 && sizeof(TImageDescriptor) == 10 && sizeof(TGIFGCERec) == 6);
+static_assert(sizeof(TGIFPlainTextExtensionRec) == 13 && sizeof(TGIFApplicationRec) == 11 && sizeof(TGIFColor) == 3);
+
+// ---------------------------------------------------------------------------------------------
+
+class TGIFImage;
+class TGIFSubImage;
+class TGIFExtension;
+class TGIFGraphicControlExtension;
+class TGIFPainter;
+
+// Root of everything that can be assigned and that sends warnings and progress.
+class TPersistent {
+public:
+    virtual ~TPersistent() = default;
+    // Copies source into this object; an unsupported source raises
+    // "Object type not supported for operation".
+    virtual void Assign(const TPersistent* source);
+};
+
+using TGIFWarning = std::function<void(TPersistent* sender, TGIFSeverity severity, const std::string& message)>;
+using TProgressEvent = std::function<void(TPersistent* sender, TProgressStage stage, uint8_t percentDone,
+                                          bool redrawNow, const QRect& rect, const std::string& message)>;
+using TGIFPainterEvent = std::function<void(TGIFPainter* painter)>;
+using TGIFStrings = std::vector<std::string>;
+using TUsageCount = std::array<int64_t, 256>;
+using TColorIndexMap = std::array<uint8_t, 256>;
+
+// Base of the stream items: header, frames, extensions, trailer.
+class TGIFItem : public TPersistent {
+public:
+    explicit TGIFItem(TGIFImage* image) : image_(image) {}
+    // The lowest GIF version the item needs.
+    virtual TGIFVersion GetVersion() const { return gv87a; }
+    virtual void Warning(TGIFSeverity severity, const std::string& message);
+    virtual void SaveToStream(TStream& stream) = 0;
+    virtual void LoadFromStream(TStream& stream) = 0;
+    void SaveToFile(const std::string& hostPath);
+    void LoadFromFile(const std::string& hostPath);
+    TGIFImage* Image() const { return image_; }
+
+protected:
+    TGIFImage* image_; // not owned
+};
+
+// An owning, ordered list of items.
+class TGIFList : public TPersistent {
+public:
+    explicit TGIFList(TGIFImage* image) : image_(image) {}
+    ~TGIFList() override;
+    TGIFList(const TGIFList&) = delete;
+    TGIFList& operator=(const TGIFList&) = delete;
+
+    virtual void Warning(TGIFSeverity severity, const std::string& message);
+    virtual void SaveToStream(TStream& stream);
+    virtual void LoadFromStream(TStream& stream, TPersistent* parent) = 0;
+
+    int Add(TGIFItem* item); // takes ownership
+    void Clear();            // frees all items
+    void Delete(int index);  // frees the item
+    void Exchange(int a, int b);
+    TGIFItem* First() const { return Items(0); }
+    TGIFItem* Last() const { return Items(Count() - 1); }
+    int IndexOf(const TGIFItem* item) const;
+    void Insert(int index, TGIFItem* item); // takes ownership
+    void Move(int from, int to);
+    int Remove(TGIFItem* item); // gives ownership back to the caller; -1 when not listed
+    int Count() const { return static_cast<int>(items_.size()); }
+    TGIFItem* Items(int index) const;
+    TGIFImage* Image() const { return image_; }
+
+protected:
+    void CheckIndex(int index) const;
+    std::vector<TGIFItem*> items_;
+    TGIFImage* image_; // not owned
+};
+
+class TGIFImageList : public TGIFList {
+public:
+    using TGIFList::TGIFList;
+    void LoadFromStream(TStream& stream, TPersistent* parent) override;
+    TGIFSubImage* SubImages(int index) const;
+};
+
+class TGIFExtensionList : public TGIFList {
+public:
+    using TGIFList::TGIFList;
+    void LoadFromStream(TStream& stream, TPersistent* parent) override;
+    TGIFExtension* Extensions(int index) const;
+};
+
+// A colour table of at most 256 entries.
+class TGIFColorMap : public TPersistent {
+public:
+    TGIFColorMap() = default;
+    virtual void Warning(TGIFSeverity severity, const std::string& message) = 0;
+    virtual void BuildHistogram(TUsageCount& histogram) = 0;
+    virtual void MapImages(const TColorIndexMap& map) = 0;
+    virtual void Optimize() = 0;
+    virtual void Changed() = 0;
+
+    void LoadFromStream(TStream& stream, int count);
+    void SaveToStream(TStream& stream) const;
+    void Clear();
+    int Add(TColor color);
+    int AddUnique(TColor color);
+    int IndexOf(TColor color) const;
+    void Delete(int index);
+    TColor GetColor(int index);
+    void SetColor(int index, TColor color);
+    int Count() const { return count_; }
+    int Capacity() const { return static_cast<int>(data_.size()); }
+    void SetCapacity(int capacity);
+    int GetBitsPerPixel() const;
+    bool Optimized() const { return optimized_; }
+    void SetOptimized(bool optimized) { optimized_ = optimized; }
+    const TGIFColor* Data() const { return data_.data(); }
+
+    void ImportPalette(const QList<QRgb>& palette);
+    void ImportColorTable(const void* rgbQuads, int count); // blue, green, red, reserved per entry
+    void ImportColorMap(const TGIFColor* map, int count);
+    void ImportDIBColors(const QImage& image);
+    QList<QRgb> ExportPalette() const;
+    void Assign(const TPersistent* source) override;
+
+protected:
+    // Sorts the table by use, most used first, and rewrites the pixels that refer to it.
+    void SortByUse();
+
+private:
+    std::vector<TGIFColor> data_;
+    int count_ = 0;
+    bool optimized_ = false;
+};
+
+class TGIFHeader;
+
+class TGIFGlobalColorMap : public TGIFColorMap {
+public:
+    explicit TGIFGlobalColorMap(TGIFHeader* header) : header_(header) {}
+    void Warning(TGIFSeverity severity, const std::string& message) override;
+    void BuildHistogram(TUsageCount& histogram) override;
+    void MapImages(const TColorIndexMap& map) override;
+    void Optimize() override { SortByUse(); }
+    void Changed() override;
+
+private:
+    TGIFHeader* header_;
+};
+
+class TGIFLocalColorMap : public TGIFColorMap {
+public:
+    explicit TGIFLocalColorMap(TGIFSubImage* frame) : frame_(frame) {}
+    void Warning(TGIFSeverity severity, const std::string& message) override;
+    void BuildHistogram(TUsageCount& histogram) override;
+    void MapImages(const TColorIndexMap& map) override;
+    void Optimize() override { SortByUse(); }
+    void Changed() override;
+
+private:
+    TGIFSubImage* frame_;
+};
+
+// Logical screen descriptor and global colour table.
+class TGIFHeader : public TGIFItem {
+public:
+    explicit TGIFHeader(TGIFImage* image);
+    void Assign(const TPersistent* source) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+    void Clear();
+    // Rebuilds the packed fields from the colour tables before writing.
+    void Prepare();
+
+    TGIFScreenRec& ScreenRec() { return screen_; }
+    const TGIFScreenRec& ScreenRec() const { return screen_; }
+    TGIFGlobalColorMap& ColorMap() { return colorMap_; }
+    int Width() const { return screen_.ScreenWidth; }
+    int Height() const { return screen_.ScreenHeight; }
+    void SetWidth(int width) { screen_.ScreenWidth = static_cast<uint16_t>(width); }
+    void SetHeight(int height) { screen_.ScreenHeight = static_cast<uint16_t>(height); }
+    uint8_t BackgroundColorIndex() const { return screen_.BackgroundColorIndex; }
+    void SetBackgroundColorIndex(uint8_t index) { screen_.BackgroundColorIndex = index; }
+    TColor BackgroundColor();
+    uint8_t AspectRatio() const { return screen_.AspectRatio; }
+    int BitsPerPixel() const { return colorMap_.GetBitsPerPixel(); }
+    int ColorResolution() const { return ((screen_.PackedFields >> 4) & 7) + 1; }
+
+private:
+    TGIFScreenRec screen_;
+    TGIFGlobalColorMap colorMap_;
+};
+
+namespace gifdetail {
+struct FreeDeleter {
+    void operator()(uint8_t* p) const noexcept { std::free(p); }
+};
+} // namespace gifdetail
+
+// One frame: its extensions, local colour table, descriptor and pixels (one colour index per byte,
+// rows top to bottom, no padding).
+class TGIFSubImage : public TGIFItem {
+public:
+    explicit TGIFSubImage(TGIFImage* image);
+    ~TGIFSubImage() override; // also leaves the picture's frame list
+    void Assign(const TPersistent* source) override;
+    TGIFVersion GetVersion() const override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+    void Clear();
+    // Reads the frame's image data into a new pixel buffer.
+    void Decompress(TStream& stream);
+    // Writes the pixel buffer as image data with the picture's compression.
+    void Compress(TStream& stream);
+
+    TGIFExtensionList& Extensions() { return *extensions_; }
+    TGIFLocalColorMap& ColorMap() { return colorMap_; }
+    // The local table when it has entries, else the picture's global table (nullptr without picture).
+    TGIFColorMap* ActiveColorMap();
+    TImageDescriptor& ImageDescriptor() { return descriptor_; }
+    const TImageDescriptor& ImageDescriptor() const { return descriptor_; }
+
+    // Bounds by index: 1 left, 2 top, 3 width, 4 height. A new width or height keeps the pixels
+    // that still fit and fills the rest with 0.
+    int GetBounds(int index) const;
+    void SetBounds(int index, int value);
+    int Left() const { return descriptor_.Left; }
+    int Top() const { return descriptor_.Top; }
+    int Width() const { return descriptor_.Width; }
+    int Height() const { return descriptor_.Height; }
+    QRect BoundsRect() const { return QRect(Left(), Top(), Width(), Height()); }
+    bool Interlaced() const { return descriptor_.PackedFields & 0x40; }
+    void SetInterlaced(bool interlaced);
+    bool Transparent() const { return transparent_; }
+    TGIFGraphicControlExtension* GraphicControlExtension() const { return gce_; }
+    bool Empty() const { return !data_ || dataSize_ == 0 || Width() == 0 || Height() == 0; }
+    uint8_t* Data() { return data_.get(); }
+    const uint8_t* Data() const { return data_.get(); }
+    int64_t DataSize() const { return dataSize_; }
+    // Pixel access raises "Image is empty" or "Invalid pixel coordinates".
+    uint8_t Pixels(int x, int y) const;
+    void SetPixels(int x, int y, uint8_t index);
+    uint8_t* ScanLine(int row);
+
+    // The frame rendered once with its active colour table (8-bit indexed, opaque); null when empty.
+    QImage GetBitmap();
+    // One bit per pixel, 1 where the pixel is shown, 0 where it holds the transparent index; null
+    // when the frame is not transparent.
+    QImage GetMask();
+    QList<QRgb> GetPalette();
+    bool HasBitmap() const { return !bitmap_.isNull(); }
+    // Drops the rendered bitmap, mask and palette (they are made again on demand).
+    void FreeBitmap();
+
+private:
+    friend class TGIFGraphicControlExtension;
+    void AllocatePixels(int64_t size, uint8_t fill);
+    void RenderDirect();
+
+    std::unique_ptr<TGIFExtensionList> extensions_;
+    TGIFLocalColorMap colorMap_;
+    TImageDescriptor descriptor_;
+    std::unique_ptr<uint8_t, gifdetail::FreeDeleter> data_;
+    int64_t dataSize_ = 0;
+    QImage bitmap_;
+    QImage mask_;
+    bool needMask_ = true;
+    bool transparent_ = false;
+    TGIFGraphicControlExtension* gce_ = nullptr; // lives in extensions_
+    QList<QRgb> palette_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Extensions and their class registries
+
+class TGIFExtension;
+struct TGIFExtensionClassRec;
+// A class reference: the class's name, virtual constructor and class operation.
+using TGIFExtensionClass = const TGIFExtensionClassRec*;
+struct TGIFExtensionClassRec {
+    const char* ClassName;
+    TGIFExtension* (*Create)(TGIFSubImage* frame);
+    // Positioned after the label: a more specific class for the data ahead, the class itself, or
+    // nullptr when the data cannot tell.
+    TGIFExtensionClass (*FindSubExtension)(TGIFExtensionClass self, TStream& stream);
+};
+
+struct TExtRegistration {
+    uint8_t Label;
+    TGIFExtensionClass Class;
+};
+struct TAppExtRegistration {
+    TGIFApplicationRec Record;
+    TGIFExtensionClass Class;
+};
+// The registries, created on first use with the unit's own classes; later entries win lookups.
+std::vector<TExtRegistration>& TExtensionList();
+std::vector<TAppExtRegistration>& TAppExtensionList();
+
+class TGIFExtension : public TGIFItem {
+public:
+    explicit TGIFExtension(TGIFSubImage* frame);
+    TGIFVersion GetVersion() const override { return gv89a; }
+    virtual uint8_t GetExtensionType() const = 0;
+    virtual TGIFExtensionClass ClassType() const = 0;
+    // Reads and checks the introducer and the label; subclasses read their body after it.
+    void LoadFromStream(TStream& stream) override;
+    // Writes the introducer and the label.
+    void SaveToStream(TStream& stream) override;
+    TGIFSubImage* SubImage() const { return frame_; }
+
+    static TGIFExtensionClass FindExtension(TStream& stream); // positioned after the '!'
+    static void RegisterExtension(uint8_t label, TGIFExtensionClass extensionClass);
+    static TGIFExtensionClass DefaultFindSubExtension(TGIFExtensionClass self, TStream& stream);
+
+protected:
+    TGIFSubImage* frame_; // not owned
+};
+
+class TGIFGraphicControlExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClassRec Class;
+    explicit TGIFGraphicControlExtension(TGIFSubImage* frame);
+    ~TGIFGraphicControlExtension() override;
+    uint8_t GetExtensionType() const override { return 0xF9; }
+    TGIFExtensionClass ClassType() const override { return &Class; }
+    void Assign(const TPersistent* source) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+
+    TGIFGCERec& Record() { return rec_; }
+    bool Transparent() const { return rec_.PackedFields & 0x01; }
+    void SetTransparent(bool transparent);
+    uint8_t TransparentColorIndex() const { return rec_.TransparentColorIndex; }
+    void SetTransparentColorIndex(uint8_t index) { rec_.TransparentColorIndex = index; }
+    TColor TransparentColor();
+    int Delay() const { return rec_.DelayTime; }
+    void SetDelay(int delay) { rec_.DelayTime = static_cast<uint16_t>(delay); }
+    bool UserInput() const { return rec_.PackedFields & 0x02; }
+    void SetUserInput(bool userInput);
+    // The disposal field as stored (0..7); values 4 to 7 have no TDisposalMethod.
+    int DisposalValue() const { return (rec_.PackedFields >> 2) & 7; }
+    TDisposalMethod Disposal() const { return DisposalValue() <= 3 ? TDisposalMethod(DisposalValue()) : dmNone; }
+    void SetDisposal(TDisposalMethod disposal);
+
+private:
+    TGIFGCERec rec_;
+};
+
+class TGIFTextExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClassRec Class;
+    explicit TGIFTextExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+    uint8_t GetExtensionType() const override { return 0x01; }
+    TGIFExtensionClass ClassType() const override { return &Class; }
+    void Assign(const TPersistent* source) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+
+    TGIFPlainTextExtensionRec& Record() { return rec_; }
+    TGIFStrings& Text() { return text_; }
+    int GetBounds(int index) const; // 1 left, 2 top, 3 width, 4 height of the text grid
+    void SetBounds(int index, int value);
+    int CharWidth() const { return rec_.CellWidth; }
+    int CharHeight() const { return rec_.CellHeight; }
+    uint8_t ForegroundColorIndex() const { return rec_.TextFGColorIndex; }
+    uint8_t BackgroundColorIndex() const { return rec_.TextBGColorIndex; }
+    TColor ForegroundColor();
+    TColor BackgroundColor();
+
+private:
+    TColor ColorOf(uint8_t index);
+    TGIFPlainTextExtensionRec rec_;
+    TGIFStrings text_;
+};
+
+class TGIFCommentExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClassRec Class;
+    explicit TGIFCommentExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+    uint8_t GetExtensionType() const override { return 0xFE; }
+    TGIFExtensionClass ClassType() const override { return &Class; }
+    void Assign(const TPersistent* source) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+    TGIFStrings& Text() { return text_; }
+
+private:
+    TGIFStrings text_;
+};
+
+class TGIFApplicationExtension : public TGIFExtension {
+public:
+    static const TGIFExtensionClassRec Class;
+    explicit TGIFApplicationExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+    uint8_t GetExtensionType() const override { return 0xFF; }
+    TGIFExtensionClass ClassType() const override { return &Class; }
+    void Assign(const TPersistent* source) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+    // The application's data sub-blocks; this class knows no data layout and refuses both.
+    virtual void SaveData(TStream& stream);
+    virtual void LoadData(TStream& stream);
+
+    static TGIFExtensionClass FindSubExtension(TGIFExtensionClass self, TStream& stream);
+    static void RegisterExtension(const TGIFApplicationRec& record, TGIFExtensionClass extensionClass);
+
+    TGIFApplicationRec& Record() { return rec_; }
+    std::string Identifier() const { return std::string(rec_.Identifier.begin(), rec_.Identifier.end()); }
+    std::string Authentication() const { return std::string(rec_.Authentication.begin(), rec_.Authentication.end()); }
+    void SetIdentifier(const std::string& identifier);         // padded with zeros to 8
+    void SetAuthentication(const std::string& authentication); // padded with zeros to 3
+
+protected:
+    TGIFApplicationRec rec_;
+};
+
+// A data sub-block kept as read.
+class TGIFBlock {
+public:
+    explicit TGIFBlock(uint8_t size) : data_(size, 0) {}
+    uint8_t Size() const { return static_cast<uint8_t>(data_.size()); }
+    uint8_t* Data() { return data_.data(); }
+    const uint8_t* Data() const { return data_.data(); }
+    void LoadFromStream(TStream& stream) { stream.ReadExactly(data_.data(), Size()); }
+    void SaveToStream(TStream& stream) const;
+
+private:
+    std::vector<uint8_t> data_;
+};
+
+class TGIFUnknownAppExtension : public TGIFApplicationExtension {
+public:
+    static const TGIFExtensionClassRec Class;
+    explicit TGIFUnknownAppExtension(TGIFSubImage* frame) : TGIFApplicationExtension(frame) {}
+    TGIFExtensionClass ClassType() const override { return &Class; }
+    void Assign(const TPersistent* source) override;
+    void SaveData(TStream& stream) override;
+    void LoadData(TStream& stream) override;
+    std::vector<std::unique_ptr<TGIFBlock>>& Blocks() { return blocks_; }
+
+private:
+    std::vector<std::unique_ptr<TGIFBlock>> blocks_;
+};
+
+// The looping extension ("NETSCAPE2.0", "ANIMEXTS1.0").
+class TGIFAppExtNSLoop : public TGIFApplicationExtension {
+public:
+    static const TGIFExtensionClassRec Class;
+    explicit TGIFAppExtNSLoop(TGIFSubImage* frame);
+    TGIFExtensionClass ClassType() const override { return &Class; }
+    void Assign(const TPersistent* source) override;
+    void SaveData(TStream& stream) override;
+    void LoadData(TStream& stream) override;
+    int Loops() const { return loops_; } // 0 means endless
+    void SetLoops(int loops) { loops_ = static_cast<uint16_t>(loops); }
+    uint32_t BufferSize() const { return bufferSize_; }
+    void SetBufferSize(uint32_t size) { bufferSize_ = size; }
+
+private:
+    uint16_t loops_ = 0;
+    uint32_t bufferSize_ = 0;
+};
+
+class TGIFTrailer : public TGIFItem {
+public:
+    using TGIFItem::TGIFItem;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+};
+
+// Sub-block texts: each sub-block is one line, cut at its first zero byte.
+void ReadSubBlockLines(TStream& stream, TGIFStrings& lines);
+void WriteSubBlockLines(TStream& stream, const TGIFStrings& lines);
+
+// ---------------------------------------------------------------------------------------------
+
+// The painters running on a picture, behind a lock.
+class TGIFPainterList {
+public:
+    std::vector<TGIFPainter*>& LockList()
+    {
+        mutex_.lock();
+        return painters_;
+    }
+    void UnlockList() { mutex_.unlock(); }
+
+private:
+    std::mutex mutex_;
+    std::vector<TGIFPainter*> painters_;
+};
+
+class TGIFImage : public TPersistent {
+public:
+    TGIFImage(); // settings from the unit-wide defaults
+    ~TGIFImage() override;
+    TGIFImage(const TGIFImage&) = delete;
+    TGIFImage& operator=(const TGIFImage&) = delete;
+
+    // Reads a whole GIF from the current position; on a GIFException the stream is back where
+    // it was and the exception passes on.
+    void LoadFromStream(TStream& stream);
+    void SaveToStream(TStream& stream);
+    void LoadFromFile(const std::string& hostPath);
+    void SaveToFile(const std::string& hostPath);
+    void Clear();
+    void Assign(const TPersistent* source) override;
+    // Delivered to OnWarning when one is set; silent otherwise.
+    void Warning(TPersistent* sender, TGIFSeverity severity, const std::string& message);
+    void Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
+                  const QRect& rect, const std::string& message);
+    void Changed();
+
+    // The first frame on the logical screen, kept until the picture changes; null when empty.
+    // A logical screen above GIFMaximumFramePixels raises "Invalid image dimensions".
+    QImage GetBitmap();
+    TGIFImageList& Images() { return *images_; }
+    TGIFHeader& Header() { return *header_; }
+    TGIFPainterList& Painters() { return painters_; }
+
+    int GetWidth() const { return header_->Width(); }
+    int GetHeight() const { return header_->Height(); }
+    // Raise "Image width/height too small for contained frames" when a frame would not fit.
+    void SetWidth(int width);
+    void SetHeight(int height);
+    bool GetEmpty() const { return images_->Count() == 0; }
+    TGIFColorMap& GetColorMap() { return header_->ColorMap(); }
+    QList<QRgb> GetPalette();
+    bool GetIsTransparent() const;
+    TGIFVersion GetVersion() const;
+    TColor GetBackgroundColor() { return header_->BackgroundColor(); }
+    uint8_t GetBackgroundColorIndex() const { return header_->BackgroundColorIndex(); }
+    uint8_t GetAspectRatio() const { return header_->AspectRatio(); }
+    int GetColorResolution() const { return header_->ColorResolution(); }
+    int GetBitsPerPixel() const;
+
+    TGIFDrawOptions DrawOptions() const { return drawOptions_; }
+    void SetDrawOptions(TGIFDrawOptions options);
+    TColorReduction ColorReduction() const { return colorReduction_; }
+    void SetColorReduction(TColorReduction reduction) { colorReduction_ = reduction; }
+    int ReductionBits() const { return reductionBits_; }
+    void SetReductionBits(int bits) { reductionBits_ = bits; }
+    TDitherMode DitherMode() const { return ditherMode_; }
+    void SetDitherMode(TDitherMode mode) { ditherMode_ = mode; }
+    TGIFCompression Compression() const { return compression_; }
+    void SetCompression(TGIFCompression compression) { compression_ = compression; }
+    TThreadPriority ThreadPriority() const { return threadPriority_; }
+    void SetThreadPriority(TThreadPriority priority) { threadPriority_ = priority; }
+    int AnimationSpeed() const { return animationSpeed_; }
+    void SetAnimationSpeed(int percent); // clamped to 0..1000
+    std::optional<TColor> DrawBackgroundColor() const { return drawBackgroundColor_; }
+    void SetDrawBackgroundColor(std::optional<TColor> color) { drawBackgroundColor_ = color; }
+    // Whether frames are to be rendered dithered: goDither, and goAutoDither only on a palette screen.
+    bool DoDither() const;
+
+    // Stops every painter running on the picture and frees the cached bitmap.
+    void PaintStop();
+    // Drops every rendered bitmap and palette; a one-frame picture without a global table takes
+    // the frame's local table as its global one.
+    void Pack();
+    // Drops the cached first-frame bitmap and palette (a colour table or frame changed).
+    void FreeBitmap();
+
+    TGIFWarning OnWarning;
+    TProgressEvent OnProgress;
+    std::function<void(TGIFImage*)> OnChange;
+    TGIFPainterEvent OnAnimationStart, OnBeforeFrame, OnAfterFrame, OnAnimationLoop, OnAnimationEnd;
+
+private:
+    friend class TGIFSubImage;
+    TColor ScreenBackground();
+
+    std::unique_ptr<TGIFImageList> images_;
+    std::unique_ptr<TGIFHeader> header_;
+    TGIFPainterList painters_;
+    QList<QRgb> palette_;
+    QImage bitmap_;
+    TGIFDrawOptions drawOptions_;
+    TColorReduction colorReduction_;
+    int reductionBits_;
+    TDitherMode ditherMode_;
+    TGIFCompression compression_;
+    TThreadPriority threadPriority_;
+    int animationSpeed_;
+    std::optional<TColor> drawBackgroundColor_;
+    int64_t loadedPixels_ = 0; // frame pixels allocated by the running load
+};
+
+// Loads a GIF file and returns its first frame on the logical screen (null for a GIF without
+// frames). Raises GIFException when the file cannot be opened or read. For the picture registry.
+QImage LoadGIFBitmap(const std::string& hostPath);

@@ -1,0 +1,339 @@
+// One frame: reading, pixel buffer, image data and direct rendering.
+#include "gif/GIFImage.h"
+#include "gif/LZW.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+// What a frame without any colour table is shown with: the platform's 16 standard colours.
+const QRgb systemColors[16] = {
+    qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0), qRgb(0, 0, 128),   qRgb(128, 0, 128),
+    qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0),
+    qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+} // namespace
+
+TGIFSubImage::TGIFSubImage(TGIFImage* image)
+    : TGIFItem(image), extensions_(std::make_unique<TGIFExtensionList>(image)), colorMap_(this)
+{
+}
+
+TGIFSubImage::~TGIFSubImage()
+{
+    // Extensions refer back to the frame, so they go while it is whole.
+    extensions_->Clear();
+    if (image_)
+        image_->Images().Remove(this);
+}
+
+void TGIFSubImage::Clear()
+{
+    extensions_->Clear();
+    colorMap_.Clear();
+    descriptor_ = TImageDescriptor{};
+    data_.reset();
+    dataSize_ = 0;
+    FreeBitmap();
+    needMask_ = true;
+    transparent_ = false;
+}
+
+void TGIFSubImage::Assign(const TPersistent* source)
+{
+    if (source == this)
+        return;
+    if (source == nullptr) {
+        Clear();
+        return;
+    }
+    const auto* other = dynamic_cast<const TGIFSubImage*>(source);
+    if (!other) {
+        TGIFItem::Assign(source);
+        return;
+    }
+    Clear();
+    descriptor_ = other->descriptor_;
+    colorMap_.Assign(&other->colorMap_);
+    for (int i = 0; i < other->extensions_->Count(); ++i) {
+        const TGIFExtension* extension = other->extensions_->Extensions(i);
+        TGIFExtension* copy = extension->ClassType()->Create(this);
+        try {
+            copy->Assign(extension);
+        } catch (...) {
+            delete copy;
+            throw;
+        }
+        extensions_->Add(copy);
+    }
+    transparent_ = other->transparent_;
+    if (other->data_) {
+        AllocatePixels(other->dataSize_, 0);
+        std::memcpy(data_.get(), other->data_.get(), static_cast<size_t>(dataSize_));
+    }
+}
+
+TGIFVersion TGIFSubImage::GetVersion() const
+{
+    return colorMap_.Optimized() || extensions_->Count() > 0 ? gv89a : gv87a;
+}
+
+void TGIFSubImage::LoadFromStream(TStream& stream)
+{
+    Clear();
+    extensions_->LoadFromStream(stream, this);
+    uint8_t next;
+    if (!stream.ReadByte(next))
+        return;
+    stream.Seek(-1, TSeekOrigin::soCurrent);
+    if (next == ';' || next == 0)
+        return; // extensions only, no image
+    stream.ReadExactly(&descriptor_, sizeof descriptor_);
+    if (descriptor_.Width == 0 || descriptor_.Height == 0) {
+        descriptor_.Height = static_cast<uint16_t>(image_ ? image_->GetHeight() : 0);
+        descriptor_.Width = static_cast<uint16_t>(image_ ? image_->GetWidth() : 0);
+        Warning(gsWarning, "Image exceeds Logical Screen size");
+    }
+    if (descriptor_.PackedFields & 0x80) {
+        const int count = 2 << (descriptor_.PackedFields & 7);
+        if (count < 2 || count > 256)
+            throw GIFException("Invalid number of colors specified in Image Descriptor");
+        colorMap_.LoadFromStream(stream, count);
+    }
+    Decompress(stream);
+    if (GIFImageRenderOnLoad)
+        GetBitmap();
+}
+
+void TGIFSubImage::SaveToStream(TStream& stream)
+{
+    extensions_->SaveToStream(stream);
+    if (Empty())
+        return;
+    uint8_t packed = descriptor_.PackedFields & 0x40;
+    if (colorMap_.Count() > 0) {
+        packed |= 0x80 | uint8_t((colorMap_.GetBitsPerPixel() - 1) & 7);
+        if (colorMap_.Optimized())
+            packed |= 0x20;
+    } else {
+        packed |= descriptor_.PackedFields & 0x18;
+    }
+    descriptor_.PackedFields = packed;
+    descriptor_.Separator = ',';
+    stream.Write(&descriptor_, sizeof descriptor_);
+    colorMap_.SaveToStream(stream);
+    Compress(stream);
+}
+
+void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
+{
+    if (size < 0 || size > GIFMaximumFramePixels)
+        throw GIFException("Invalid image dimensions");
+    data_.reset();
+    dataSize_ = 0;
+    FreeBitmap();
+    if (size == 0)
+        return;
+    // calloc hands out pages the kernel zeroes on first touch: a frame that stays mostly
+    // undecoded costs no memory for its untouched part.
+    auto* p = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(size), 1) : std::malloc(static_cast<size_t>(size)));
+    if (!p)
+        throw std::bad_alloc();
+    if (fill != 0)
+        std::memset(p, fill, static_cast<size_t>(size));
+    data_.reset(p);
+    dataSize_ = size;
+}
+
+void TGIFSubImage::Decompress(TStream& stream)
+{
+    const int64_t size = int64_t(Width()) * Height();
+    if (size > GIFMaximumFramePixels)
+        throw GIFException("Invalid image dimensions");
+    if (image_) {
+        if (image_->loadedPixels_ + size > GIFMaximumTotalPixels)
+            throw GIFException("Invalid image dimensions");
+        image_->loadedPixels_ += size;
+    }
+    AllocatePixels(size, transparent_ && gce_ ? gce_->TransparentColorIndex() : 0);
+    uint8_t none = 0;
+    const TGIFWarningSink sink = [this](TGIFSeverity severity, const std::string& message) { Warning(severity, message); };
+    DecompressFrame(stream, data_ ? data_.get() : &none, Width(), Height(), Interlaced(), sink);
+}
+
+void TGIFSubImage::Compress(TStream& stream)
+{
+    int bits = 0;
+    int count = 0;
+    if (colorMap_.Count() > 0) {
+        bits = colorMap_.GetBitsPerPixel();
+        count = colorMap_.Count();
+    } else if (image_ && image_->GetColorMap().Count() > 0) {
+        bits = image_->GetColorMap().GetBitsPerPixel();
+        count = 1 << bits;
+    }
+    if (bits == 0)
+        throw GIFException("No global or local color table defined");
+    const TGIFCompression method = image_ ? image_->Compression() : GIFImageDefaultCompression;
+    CompressFrame(stream, method, bits, count, data_.get(), Interlaced(), Height(), Width());
+}
+
+TGIFColorMap* TGIFSubImage::ActiveColorMap()
+{
+    if (colorMap_.Count() > 0)
+        return &colorMap_;
+    return image_ ? &image_->GetColorMap() : nullptr;
+}
+
+int TGIFSubImage::GetBounds(int index) const
+{
+    switch (index) {
+    case 1: return descriptor_.Left;
+    case 2: return descriptor_.Top;
+    case 3: return descriptor_.Width;
+    case 4: return descriptor_.Height;
+    default: return 0;
+    }
+}
+
+void TGIFSubImage::SetBounds(int index, int value)
+{
+    const auto v = static_cast<uint16_t>(std::clamp(value, 0, 65535));
+    if (index == 1 || index == 2) {
+        (index == 1 ? descriptor_.Left : descriptor_.Top) = v;
+    } else if (index == 3 || index == 4) {
+        const int oldWidth = Width(), oldHeight = Height();
+        const int width = index == 3 ? v : oldWidth, height = index == 4 ? v : oldHeight;
+        if (data_) {
+            auto old = std::move(data_);
+            AllocatePixels(int64_t(width) * height, 0);
+            for (int y = 0; y < std::min(oldHeight, height); ++y)
+                std::memcpy(data_.get() + int64_t(y) * width, old.get() + int64_t(y) * oldWidth,
+                            static_cast<size_t>(std::min(oldWidth, width)));
+        }
+        descriptor_.Width = static_cast<uint16_t>(width);
+        descriptor_.Height = static_cast<uint16_t>(height);
+    } else {
+        return;
+    }
+    FreeBitmap();
+    if (image_)
+        image_->FreeBitmap();
+}
+
+void TGIFSubImage::SetInterlaced(bool interlaced)
+{
+    descriptor_.PackedFields = uint8_t(interlaced ? descriptor_.PackedFields | 0x40 : descriptor_.PackedFields & ~0x40);
+}
+
+uint8_t TGIFSubImage::Pixels(int x, int y) const
+{
+    if (Empty())
+        throw GIFException("Image is empty");
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        throw GIFException("Invalid pixel coordinates");
+    return data_.get()[int64_t(y) * Width() + x];
+}
+
+void TGIFSubImage::SetPixels(int x, int y, uint8_t index)
+{
+    ScanLine(y);
+    if (x < 0 || x >= Width())
+        throw GIFException("Invalid pixel coordinates");
+    data_.get()[int64_t(y) * Width() + x] = index;
+    FreeBitmap();
+    if (image_)
+        image_->FreeBitmap();
+}
+
+uint8_t* TGIFSubImage::ScanLine(int row)
+{
+    if (Empty())
+        throw GIFException("Image is empty");
+    if (row < 0 || row >= Height())
+        throw GIFException("Invalid pixel coordinates");
+    return data_.get() + int64_t(row) * Width();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering
+
+QList<QRgb> TGIFSubImage::GetPalette()
+{
+    if (palette_.isEmpty()) {
+        // Always 256 entries: damaged data may hold indices past the table, shown as entry 0
+        // like any out-of-table colour lookup.
+        TGIFColorMap* map = ActiveColorMap();
+        if (map && map->Count() > 0) {
+            palette_ = map->ExportPalette();
+            palette_.resize(256, palette_.front());
+        } else {
+            palette_ = QList<QRgb>(std::begin(systemColors), std::end(systemColors));
+            palette_.resize(256, systemColors[0]);
+        }
+    }
+    return palette_;
+}
+
+void TGIFSubImage::RenderDirect()
+{
+    const int width = Width(), height = Height();
+    QImage bitmap(width, height, QImage::Format_Indexed8);
+    if (bitmap.isNull())
+        throw std::bad_alloc();
+    bitmap.setColorTable(GetPalette());
+    const uint8_t* src = data_.get();
+    for (int y = 0; y < height; ++y, src += width)
+        std::memcpy(bitmap.scanLine(y), src, static_cast<size_t>(width));
+
+    QImage mask;
+    if (transparent_ && gce_ && needMask_) {
+        const uint8_t transparent = gce_->TransparentColorIndex();
+        mask = QImage(width, height, QImage::Format_MonoLSB);
+        if (mask.isNull())
+            throw std::bad_alloc();
+        mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        src = data_.get();
+        for (int y = 0; y < height; ++y, src += width) {
+            uchar* bits = mask.scanLine(y);
+            std::memset(bits, 0, static_cast<size_t>(mask.bytesPerLine()));
+            for (int x = 0; x < width; ++x)
+                if (src[x] != transparent)
+                    bits[x >> 3] = uchar(bits[x >> 3] | 1 << (x & 7));
+        }
+    }
+    bitmap_ = std::move(bitmap);
+    mask_ = std::move(mask);
+}
+
+QImage TGIFSubImage::GetBitmap()
+{
+    if (!bitmap_.isNull() || Empty())
+        return bitmap_;
+    if (image_)
+        image_->Progress(this, psStarting, 0, false, QRect(), "Rendering...");
+    bool rendered = false;
+    try {
+        // Dithered rendering belongs to colour reduction; every frame renders directly here.
+        RenderDirect();
+        rendered = true;
+    } catch (...) {
+        FreeBitmap();
+    }
+    if (image_)
+        image_->Progress(this, psEnding, rendered ? 100 : 0, true, QRect(), "Rendering...");
+    return bitmap_;
+}
+
+QImage TGIFSubImage::GetMask()
+{
+    GetBitmap();
+    return mask_;
+}
+
+void TGIFSubImage::FreeBitmap()
+{
+    bitmap_ = QImage();
+    mask_ = QImage();
+    palette_.clear();
+}

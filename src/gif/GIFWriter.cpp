@@ -1,0 +1,40 @@
+#include "gif/GIFWriter.h"
+
+#include "gif/GIFTypes.h"
+
+TGIFWriter::~TGIFWriter()
+{
+    // A failing target stream has already raised from Write or FlushBlock; a destructor must not.
+    try {
+        FlushBlock();
+    } catch (...) {
+    }
+}
+
+int64_t TGIFWriter::Read(void*, int64_t)
+{
+    throw GIFException("Invalid stream operation");
+}
+
+int64_t TGIFWriter::Seek(int64_t, TSeekOrigin)
+{
+    throw GIFException("Invalid stream operation");
+}
+
+int64_t TGIFWriter::Write(const void* buffer, int64_t count)
+{
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (int64_t i = 0; i < count; ++i)
+        PutByte(bytes[i]);
+    return count < 0 ? 0 : count;
+}
+
+void TGIFWriter::FlushBlock()
+{
+    if (fill_ == 0)
+        return;
+    block_[0] = static_cast<uint8_t>(fill_);
+    const int n = fill_ + 1;
+    fill_ = 0;
+    stream_.Write(block_, n);
+}

@@ -1,0 +1,385 @@
+#include "skin/SkinLoader.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <chrono>
+#include <random>
+
+#include "platform/Charset.h"
+#include "platform/FileSystem.h"
+#include "platform/Logging.h"
+#include "skin/BackgroundMusic.h"
+#include "skin/SkinFile.h"
+#include "skin/SkinLayout.h"
+#include "skin/SkinPicture.h"
+#include "skin/myCommon.h"
+
+namespace skin {
+namespace {
+
+QByteArrayView view(const std::string& s)
+{
+    return QByteArrayView(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Keeps the browser filling the client area of a title-bar window as the window is resized.
+class ClientFill : public QObject {
+public:
+    ClientFill(QWidget* form, QWidget* browser) : QObject(form), form_(form), browser_(browser)
+    {
+        setObjectName(QStringLiteral("vornaly-client-fill"));
+        form_->installEventFilter(this);
+        fit();
+    }
+    void fit()
+    {
+        if (browser_)
+            browser_->setGeometry(form_->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_ && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    QWidget* form_;
+    QPointer<QWidget> browser_;
+};
+
+ClientFill* clientFill(QWidget* form)
+{
+    return form->findChild<ClientFill*>(QStringLiteral("vornaly-client-fill"), Qt::FindDirectChildrenOnly);
+}
+
+// A left click on the exit picture (press and release over it) closes the main window.
+class ExitClick : public QObject {
+public:
+    ExitClick(QLabel* picture, std::function<void()> action) : QObject(picture), action_(std::move(action))
+    {
+        setObjectName(QStringLiteral("vornaly-exit-click"));
+        picture->installEventFilter(this);
+    }
+    void setAction(std::function<void()> action) { action_ = std::move(action); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            const bool click = pressed_ && m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+            pressed_ = false;
+            if (click && action_) {
+                qCInfo(lcSkin) << "exit picture clicked";
+                action_();
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+    bool pressed_ = false;
+};
+
+void wireExitPicture(QLabel* picture, std::function<void()> action)
+{
+    auto* existing = picture->findChild<ExitClick*>(QStringLiteral("vornaly-exit-click"), Qt::FindDirectChildrenOnly);
+    if (existing)
+        existing->setAction(std::move(action));
+    else
+        new ExitClick(picture, std::move(action));
+}
+
+void setWindowFlagsKeepingVisibility(QWidget* form, Qt::WindowFlags flags)
+{
+    if (form->windowFlags() == flags)
+        return;
+    const bool visible = form->isVisible();
+    form->setWindowFlags(flags);
+    if (visible)
+        form->show();
+}
+
+void setTextColor(QWidget* w, const QColor& color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    w->setPalette(p);
+}
+
+void applyFont(QWidget* w, int size, const std::string& face, const FontStyle& style)
+{
+    QFont font = w->font();
+    if (size > 0)
+        font.setPointSize(std::min(size, kMaxFontSize));
+    else if (size < 0)
+        font.setPixelSize(std::min(-static_cast<long long>(size), static_cast<long long>(kMaxFontSize)));
+    if (!face.empty())
+        font.setFamily(platform::fromAnsi(view(face)));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
+    w->setFont(font);
+}
+
+int randomNumber()
+{
+    static std::minstd_rand engine;
+    engine.seed(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+    return std::uniform_int_distribution<int>(0, 32767)(engine);
+}
+
+// The start block is one unit: its first error skips the rest and leaves the base top at 0.
+void readStartBlock(SkinTarget& t, const SkinFile& file)
+{
+    auto& f = t.fields;
+    try {
+        f.baseTop = file.baseTop();
+        f.titleBar = file.titleBar();
+        f.minimizeBox = file.minimizeBox();
+        f.maximizeBox = file.maximizeBox();
+        f.verticalPos = file.verticalPos();
+        f.horizontalPos = file.horizontalPos();
+        f.startSize = file.startSize();
+        f.contentRoot = t.services.resolveContentDrive ? t.services.resolveContentDrive(file.contentDrive())
+                                                       : file.contentDrive();
+        if (f.startAddress.empty()) {
+            f.startAddress = file.firstUrl();
+            if (f.startAddress.compare(0, 5, "FILE:") == 0)
+                f.startAddress = "file:\\" + f.skinDir + f.startAddress.substr(5);
+        }
+    } catch (const std::exception& e) {
+        qCInfo(lcSkin) << "start block stopped:" << e.what();
+        f.baseTop = 0;
+    }
+}
+
+void acceptDropsAndOpenFirstPage(SkinTarget& t)
+{
+    auto& f = t.fields;
+    t.controls.form->setAcceptDrops(true);
+    if (!t.services.navigateTo)
+        return;
+    if (f.startAddressPending) {
+        t.services.navigateTo(f.startAddress);
+        f.startAddressPending = false;
+    } else {
+        t.services.navigateTo(platform::toAnsi(t.controls.myURLa->currentText()).toStdString());
+    }
+}
+
+void loadTitleBarMode(SkinTarget& t)
+{
+    auto& c = t.controls;
+    auto& f = t.fields;
+    // A sizeable border with the system menu and no caption bar. The minimise and maximise boxes
+    // are kept as values only: they live in a caption bar, which this window never has (and
+    // asking Qt for them would bring the caption back).
+    setWindowFlagsKeepingVisibility(c.form, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint);
+    // A shaped skin before this one must not cut the sizeable window to its old outline.
+    c.form->clearMask();
+    if (c.myHTML) {
+        if (!clientFill(c.form))
+            new ClientFill(c.form, c.myHTML);
+        else
+            clientFill(c.form)->fit();
+        c.myHTML->show();
+        c.myHTML->raise();
+        c.myHTML->update();
+    }
+    switch (f.startSize) {
+    case -1: c.form->setWindowState(Qt::WindowMinimized); break;
+    case 0: c.form->setWindowState(Qt::WindowNoState); break;
+    case 1: c.form->setWindowState(Qt::WindowMaximized); break;
+    default: break;
+    }
+    if (f.startSize != 1)
+        placeWindow(t);
+    acceptDropsAndOpenFirstPage(t);
+}
+
+void loadShapedMode(SkinTarget& t, const SkinFile& file)
+{
+    auto& c = t.controls;
+    auto& f = t.fields;
+    setWindowFlagsKeepingVisibility(c.form, Qt::Window | Qt::FramelessWindowHint);
+    delete clientFill(c.form);
+    if (c.form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        c.form->setWindowState(Qt::WindowNoState);
+
+    QImage bitmap;
+    QImage holder;
+    if (!loadPicture(bitmap, file.backgroundImage(), f.skinDir, &holder)) {
+        t.services.fail(kBadBackgroundImage);
+        return;
+    }
+    t.common.shapeWindow(c.form, bitmap);
+    placeWindow(t);
+    acceptDropsAndOpenFirstPage(t);
+
+    c.ImageBGD->setPixmap(QPixmap::fromImage(bitmap));
+    c.ImageBGD->move(0, 0);
+    c.ImageBGD->resize(bitmap.size());
+    c.ImageBGD->show();
+    if (c.ImageBGDB)
+        c.ImageBGDB->setPixmap(QPixmap::fromImage(holder));
+
+    t.buttons.clear();
+
+    bool ok = setupElement(t, kBrowser, key::kBrowser, file.element(key::kBrowser));
+    ok = setupElement(t, kStatusLabel, key::kStatusLabel, file.element(key::kStatusLabel)) && ok;
+    applyFont(c.myURLs, file.fontSize("1"), file.fontName("1"), file.fontStyle("1"));
+    ok = setupElement(t, kAddressBox, key::kAddressBox, file.element(key::kAddressBox)) && ok;
+    // Size first, then the colour: a bad colour stops the load with the size already applied.
+    applyFont(c.myURLa, file.fontSize("2"), "", FontStyle{});
+    const QColor boxColor = colorFromValue(file.addressColor());
+    applyFont(c.myURLa, 0, file.fontName("2"), file.fontStyle("2"));
+    setTextColor(c.myURLa, boxColor);
+    if (c.myURLa->lineEdit())
+        setTextColor(c.myURLa->lineEdit(), boxColor);
+    ok = setupElement(t, kExitPicture, key::kExitButton, file.element(key::kExitButton)) && ok;
+    if (!ok) {
+        t.services.fail(kBadFile);
+        return;
+    }
+    createSkinButtons(t, file);
+}
+
+}  // namespace
+
+void placeWindow(SkinTarget& t)
+{
+    QWidget* form = t.controls.form;
+    if (t.fields.placeOnLoad) {
+        const QRect screen = t.services.primaryScreen ? t.services.primaryScreen()
+                             : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                                : QRect();
+        const int left = placeAxis(t.fields.horizontalPos, form->x(), screen.width(), form->width());
+        form->move(left, form->y());
+        const int top = placeAxis(t.fields.verticalPos, form->y(), screen.height(), form->height());
+        form->move(form->x(), top);
+    } else {
+        const QRect desktop = t.services.virtualDesktop ? t.services.virtualDesktop()
+                              : QGuiApplication::primaryScreen()
+                                  ? QGuiApplication::primaryScreen()->virtualGeometry()
+                                  : QRect();
+        const int r = t.services.random ? t.services.random() : randomNumber();
+        form->move(randomPlace(desktop, form->size(), r));
+    }
+    qCInfo(lcSkin) << "window placed at" << form->pos();
+}
+
+bool setupElement(SkinTarget& t, int kind, const std::string& section, const std::string& value)
+{
+    auto& c = t.controls;
+    std::optional<ElementValue> e;
+    try {
+        e = parseElement(value, t.fields.skinDir, t.fields.baseTop);
+    } catch (const std::exception& ex) {
+        qCInfo(lcSkin) << "element" << section.c_str() << "bad:" << ex.what();
+        return false;
+    }
+    if (!e)
+        return true;
+    const QRect bounds(clampPosition(e->left), clampPosition(e->top), clampExtent(e->width), clampExtent(e->height));
+    switch (kind) {
+    case kStatusLabel:
+        c.myURLs->setGeometry(bounds);
+        setTextColor(c.myURLs, colorFromValue(e->color));
+        c.myURLs->setVisible(e->visible);
+        break;
+    case kAddressBox:
+        c.myURLa->setGeometry(bounds);
+        c.myURLa->setVisible(e->visible);
+        break;
+    case kBrowser:
+        if (c.myHTML) {
+            c.myHTML->setGeometry(bounds);
+            c.myHTML->setVisible(e->visible);
+        }
+        break;
+    case kExitPicture: {
+        c.ImageExit->setGeometry(bounds);
+        std::string why;
+        const QImage picture = loadPictureFile(e->file, &why);
+        if (picture.isNull()) {
+            qCInfo(lcSkin) << "exit picture" << e->file.c_str() << "bad:" << why.c_str();
+            return false;
+        }
+        c.ImageExit->setPixmap(QPixmap::fromImage(picture));
+        c.ImageExit->raise();
+        c.ImageExit->setVisible(e->visible);
+        if (t.services.closeMain)
+            wireExitPicture(c.ImageExit, t.services.closeMain);
+        break;
+    }
+    default:
+        break;
+    }
+    qCInfo(lcSkin) << "element" << section.c_str() << bounds << (e->visible ? "visible" : "hidden");
+    return true;
+}
+
+void createSkinButtons(SkinTarget& t, const SkinFile& file)
+{
+    ButtonContext context;
+    context.parent = t.controls.form;
+    context.skinDir = t.fields.skinDir;
+    context.baseTop = t.fields.baseTop;
+    context.browserCommand = t.services.browserCommand;
+    context.jump = t.services.jump;
+    for (const char* section : {key::kBack, key::kForward, key::kReload, key::kStop, key::kHome})
+        addSkinButton(t.buttons, context, section, file.button(section), tooltipOf(section));
+    // Keys beyond the highest one written hold nothing, so a huge "Count" costs nothing.
+    const int n = std::min(file.jumpCount(), file.highestJumpKey());
+    for (int i = 1; i <= n && t.buttons.canAdd(key::kJump); ++i)
+        addSkinButton(t.buttons, context, key::kJump, file.jumpButton(i), tooltipOf(key::kJump));
+}
+
+void loadSkinPackage(SkinTarget& t, const std::string& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qCInfo(lcSkin) << "reading skin package" << path.c_str();
+    if (!platform::fileExists(view(path))) {
+        t.services.fail(kFileNotExist);
+        return;
+    }
+    const auto bytes = platform::readWholeFile(view(path));
+    if (!bytes) {
+        t.services.fail(kOpenFileError);
+        return;
+    }
+    const SkinFile file(platform::IniFile::fromBytes(*bytes));
+    readStartBlock(t, file);
+    t.fields.musicFile = file.music();
+    BackgroundMusic(t.music).start(t.fields.musicFile);
+    if (t.fields.titleBar != 0)
+        loadTitleBarMode(t);
+    else
+        loadShapedMode(t, file);
+    qCInfo(lcSkin) << "skin load done in" << timer.elapsed() << "ms";
+}
+
+}  // namespace skin

@@ -1,0 +1,97 @@
+#pragma once
+// loadSkin's work after the version check: turns one skin package into the main window's look.
+// The skin library does not know the main window's class; the window hands in its controls, its
+// state fields and the few services of other layers the load calls.
+#include <QRect>
+#include <functional>
+#include <string>
+
+#include "platform/Media.h"
+#include "skin/SkinButtons.h"
+
+class QComboBox;
+class QLabel;
+class QWidget;
+class myCommon;
+
+namespace skin {
+
+class SkinFile;
+
+// The controls the loader drives.
+struct SkinControls {
+    QWidget* form = nullptr;
+    QLabel* ImageBGD = nullptr;
+    QLabel* ImageBGDB = nullptr;
+    QLabel* myURLs = nullptr;
+    QComboBox* myURLa = nullptr;
+    QLabel* ImageExit = nullptr;
+    QWidget* myHTML = nullptr;
+};
+
+// The main window's state fields the loader reads and writes.
+struct SkinFields {
+    std::string& skinDir;
+    std::string& startAddress;
+    bool& startAddressPending;
+    bool& placeOnLoad;
+    std::string& contentRoot;
+    int& baseTop;
+    int& titleBar;
+    int& minimizeBox;
+    int& maximizeBox;
+    int& verticalPos;
+    int& horizontalPos;
+    int& startSize;
+    std::string& musicFile;
+};
+
+struct SkinServices {
+    std::function<void(const std::string& address)> navigateTo;
+    std::function<std::string(const std::string& driveValue)> resolveContentDrive;
+    std::function<void(BrowserCommand)> browserCommand;
+    std::function<void(TSkinButton*)> jump;
+    // The exit picture's click, when the window does not handle it itself: closes the window.
+    std::function<void()> closeMain;
+    // A fatal skin problem: shows the message, then ends the program.
+    std::function<void(const char* message)> fail;
+    // Geometry of the primary screen and of the whole virtual desktop (default: the real ones).
+    std::function<QRect()> primaryScreen;
+    std::function<QRect()> virtualDesktop;
+    // A pseudo-random number in 0..32767 (default: seeded by the time of day).
+    std::function<int()> random;
+};
+
+struct SkinTarget {
+    SkinControls controls;
+    SkinFields fields;
+    myPlayControl& buttons;
+    platform::MediaPlayer* music;  // may be null
+    const myCommon& common;
+    SkinServices services;
+};
+
+inline constexpr const char* kFileNotExist = "File not exist !!!";
+inline constexpr const char* kOpenFileError = "Open file error !!!";
+inline constexpr const char* kBadBackgroundImage = "Bad Background Image !!!";
+inline constexpr const char* kBadFile = "Bad file !!!";
+
+enum ElementKind { kStatusLabel = 2, kAddressBox = 3, kBrowser = 4, kExitPicture = 5 };
+
+// Loads the package at path (skinDir + skinFileName) once its version has been accepted. Fatal
+// problems go to services.fail and stop the load; a value the platform cannot convert (a font
+// size, the address box colour, an empty "Background Image") raises, for the standard exception
+// display, and stops the load there.
+void loadSkinPackage(SkinTarget& target, const std::string& path);
+
+// Applies one element line to one control. False for a bad line (too few items, a non-integer,
+// an exit picture that cannot be loaded); true, with nothing changed, for an empty one.
+bool setupElement(SkinTarget& target, int kind, const std::string& section, const std::string& value);
+
+// Creates the buttons of a package, in the loader's order.
+void createSkinButtons(SkinTarget& target, const SkinFile& file);
+
+// Places the window by the skin's position keys, or at random when placeOnLoad is off.
+void placeWindow(SkinTarget& target);
+
+}  // namespace skin

@@ -1,0 +1,240 @@
+// The main window with the demo skins: a whole load, the buttons' clicks, "Select Skin" (also of
+// the same skin), the version check and the splash decision.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "app/Main.h"
+#include "platform/Ini.h"
+#include "windows/Image.h"
+#include "platform/Drives.h"
+#include "skin/SkinButtons.h"
+#include "support/Doubles.h"
+
+namespace {
+
+std::string systemPath(const QString& host)
+{
+    return platform::toSystemPath(host.toLocal8Bit()).toStdString();
+}
+
+class MainSkin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The demo's music is named relative to the program's folder, where the program is started.
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(VORNALY_SOURCE_DIR));
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        QDir::setCurrent(previousDir);
+    }
+
+    TfrmMain& start(std::vector<std::string> arguments = {demo})
+    {
+        TfrmMainServices s;
+        s.arguments = std::move(arguments);
+        s.programDirectory = systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/"));
+        s.createBrowser = browsers.factory();
+        s.createMediaPlayer = [this] {
+            auto p = std::make_unique<FakeMediaPlayer>();
+            player = p.get();
+            return std::unique_ptr<platform::MediaPlayer>(std::move(p));
+        };
+        s.cursorPosition = [] { return QPoint(); };
+        s.terminate = [this] { ++terminations; };
+        s.runOpenDialog = [this](QFileDialog&) { return chosen; };
+        s.showSplash = [this](const std::string&, const std::string& picture, const std::string& seconds) {
+            splashes.push_back(picture + " " + seconds);
+        };
+        window = new TfrmMain(std::move(s));
+        return *window;
+    }
+    std::vector<TSkinButton*> skinButtons() const
+    {
+        std::vector<TSkinButton*> out;
+        for (auto* b : window->findChildren<TSkinButton*>())
+            out.push_back(b);
+        return out;
+    }
+    TSkinButton* buttonWithTip(const QString& tip) const
+    {
+        for (auto* b : skinButtons())
+            if (b->toolTip() == tip)
+                return b;
+        return nullptr;
+    }
+
+    static inline const std::string demo = VORNALY_SOURCE_DIR "/skins/default/Skin.kzp";
+    static inline const std::string titleBarSkin = VORNALY_SOURCE_DIR "/skins/titlebar/Skin.kzp";
+    QString previousDir;
+    MessageCapture messages;
+    RecordingBrowserFactory browsers;
+    FakeMediaPlayer* player = nullptr;
+    QPointer<TfrmMain> window;
+    std::optional<std::string> chosen;
+    std::vector<std::string> splashes;
+    int terminations = 0;
+};
+
+TEST_F(MainSkin, DemoSkinLoadsEverything)
+{
+    TfrmMain& w = start();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("|").toStdString();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_EQ(w.size(), QSize(760, 520));
+    EXPECT_FALSE(w.mask().isEmpty());
+    EXPECT_FALSE(w.mask().contains(QPoint(0, 519)));   // the bottom-left corner
+    EXPECT_FALSE(w.mask().contains(QPoint(696, 497)));  // a round hole
+    EXPECT_TRUE(w.mask().contains(QPoint(380, 260)));
+    EXPECT_EQ(skinButtons().size(), 11u);
+    for (const char* tip : {"Go back ", "Go forward", "Reload page", "Stop it", "Home page"})
+        EXPECT_TRUE(buttonWithTip(QString::fromLatin1(tip))) << tip;
+    EXPECT_TRUE(buttonWithTip("HTML:https://www.debian.org/"));
+    EXPECT_TRUE(buttonWithTip("EXE :xmessage"));
+    EXPECT_EQ(w.myHTML->geometry(), QRect(20, 56, 720, 370));
+    EXPECT_TRUE(w.ImageExit->isVisibleTo(&w));
+    EXPECT_EQ(w.contentRoot.back(), '\\');
+    ASSERT_FALSE(browsers.last->navigations().isEmpty());
+    EXPECT_TRUE(browsers.last->navigations().front().endsWith("skins/default/pages/index.htm"))
+        << browsers.last->navigations().front().toStdString();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->calls, QStringList({"close", "setFileName skins\\default\\music.wav", "open", "play"}));
+}
+
+TEST_F(MainSkin, BrowserButtonsDriveTheBrowser)
+{
+    start();
+    for (const char* tip : {"Go back ", "Go forward", "Reload page", "Stop it", "Home page"})
+        buttonWithTip(QString::fromLatin1(tip))->click();
+    const QStringList tail = browsers.last->calls.mid(browsers.last->calls.size() - 5);
+    EXPECT_EQ(tail, QStringList({"GoBack", "GoForward", "Refresh", "Stop", "GoHome"}));
+}
+
+TEST_F(MainSkin, JumpButtonsOpenTheirPages)
+{
+    TfrmMain& w = start();
+    buttonWithTip("HTML:https://www.debian.org/")->click();
+    EXPECT_EQ(browsers.last->navigations().last(), "https://www.debian.org/");
+    EXPECT_EQ(w.myURLa->currentText(), "https://www.debian.org/");
+    buttonWithTip("FILE:pages\\second.htm")->click();
+    EXPECT_TRUE(browsers.last->navigations().last().endsWith("skins/default/pages/second.htm"));
+}
+
+TEST_F(MainSkin, DemoPictureTableShowsItsPictureForTheDroppedFile)
+{
+    // The program's config.ini makes the demo folder the CD-ROM drive D:.
+    const platform::DriveTable saved = platform::drives();
+    const auto config = platform::IniFile::load(systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/config.ini")).c_str());
+    platform::setDrives(platform::DriveTable::build(platform::MountTable(), config, VORNALY_SOURCE_DIR));
+    TDemoImage picture;
+    DemoImage = &picture;
+    TfrmMain& w = start();
+    EXPECT_EQ(w.contentRoot, "d:\\");
+    w.onFilesDropped({QByteArray(VORNALY_SOURCE_DIR "/skins/default/drop-me.txt")});
+    EXPECT_TRUE(picture.isVisible());
+    EXPECT_EQ(picture.windowTitle(), "pictures\\dropped.bmp");
+    EXPECT_EQ(picture.Image->pixmap().size(), QSize(200, 100));
+    DemoImage = nullptr;
+    platform::setDrives(saved);
+}
+
+TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
+{
+    TfrmMain& w = start();
+    QPointer<TSkinButton> old = buttonWithTip("Go back ");
+    w.myURLa->setEditText(QStringLiteral("about:blank#typed"));
+    w.placeOnLoad = false;
+    player->calls.clear();
+    chosen = systemPath(QString::fromStdString(demo));
+    w.Skin1Click();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(skinButtons().size(), 11u);
+    EXPECT_TRUE(w.placeOnLoad);
+    EXPECT_EQ(browsers.last->navigations().last(), "about:blank#typed");
+    EXPECT_EQ(player->calls, QStringList({"close", "setFileName skins\\default\\music.wav", "open", "play"}));
+    TSkinButton* firstJump = nullptr;
+    for (auto* b : skinButtons())
+        if (b->info()->kind == "Jump Button" && b->info()->index == "1")
+            firstJump = b;
+    EXPECT_TRUE(firstJump);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(MainSkin, CancelledSelectionChangesNothing)
+{
+    TfrmMain& w = start();
+    const std::string dir = w.skinDir;
+    w.Skin1Click();
+    EXPECT_EQ(w.skinDir, dir);
+    EXPECT_EQ(skinButtons().size(), 11u);
+}
+
+TEST_F(MainSkin, SelectingTheTitleBarSkinChangesTheWindow)
+{
+    TfrmMain& w = start();
+    chosen = systemPath(QString::fromStdString(titleBarSkin));
+    w.Skin1Click();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w.mask().isEmpty());
+    EXPECT_EQ(w.titleBar, 1);
+    EXPECT_EQ(w.myHTML->geometry(), w.rect());
+}
+
+TEST_F(MainSkin, VersionOutsideTheRangeEndsTheProgram)
+{
+    QTemporaryDir dir;
+    for (const auto& [version, accepted] : std::vector<std::pair<std::string, bool>>{
+             {"0.9.999", false}, {"1.0.0", true}, {"1.9.99", true}, {"1.9.100", false}, {"1.x.0", false}}) {
+        QFile::remove(dir.filePath("Skin.kzp"));
+        QFile f(dir.filePath("Skin.kzp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString("[Version]\nVer=" + version + "\n[Background Option]\nTitleBar=1\n"));
+        f.close();
+        messages.texts.clear();
+        messages.errors.clear();
+        terminations = 0;
+        delete window.data();
+        start({dir.filePath("Skin.kzp").toStdString()});
+        if (accepted) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << version;
+            EXPECT_EQ(terminations, 0) << version;
+        } else if (version == "1.x.0") {
+            EXPECT_FALSE(messages.errors.isEmpty()) << version;  // a malformed version is a platform error
+        } else {
+            EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << version;
+            EXPECT_EQ(terminations, 1) << version;
+        }
+    }
+}
+
+TEST_F(MainSkin, SplashDecision)
+{
+    TfrmMain& w = start();
+    w.FormShow();
+    w.FormShow();  // only once
+    EXPECT_EQ(splashes, std::vector<std::string>{"splash.bmp 2"});
+}
+
+TEST_F(MainSkin, NoSplashForAMinimisedTitleBarSkin)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("Skin.kzp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Version]\nVer=1.0.0\n[Background Option]\nTitleBar=1\n[Start Option]\nStartSize=-1\n[BaseTOP]\n1=0,0\n"
+            "[Openning Pic]\n1=Skin.kzp\n2=1\n");
+    f.close();
+    TfrmMain& w = start({dir.filePath("Skin.kzp").toStdString()});
+    w.FormShow();
+    EXPECT_TRUE(splashes.empty());
+}
+
+}  // namespace
