@@ -38,10 +38,12 @@ protected:
         write("config.ini", "[Skin]\r\nDefaultSkinDir=" + skinDir + "\r\n[Version]\r\nfromVer=" + from +
                                 "\r\ntoVer=" + to + "\r\n");
     }
-    // A skin folder with its package and first page.
+    // A skin folder with its package and first page. The smallest skin that loads: title-bar mode
+    // needs no pictures, elements or fonts (the start block that reads the mode needs "BaseTOP").
     void writeSkin(const QString& folder, const QByteArray& version, const QByteArray& more = {})
     {
-        write(folder + "/Skin.kzp", "[Version]\r\nVer=" + version + "\r\n[FirstURL]\r\n1=FILE:index.htm\r\n" + more);
+        write(folder + "/Skin.kzp", "[Version]\r\nVer=" + version + "\r\n[FirstURL]\r\n1=FILE:index.htm\r\n" +
+                                        "[BaseTOP]\r\n1=0,0\r\n[Background Option]\r\nTitleBar=1\r\n" + more);
         write(folder + "/index.htm", "<html><title>t</title></html>");
     }
 
