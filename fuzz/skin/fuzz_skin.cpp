@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "skin/SkinFile.h"
@@ -62,10 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const char* section : {kBack, kForward, kReload, kStop, kHome})
         tolerate([&] { (void)skin::parseButton(file.button(section), dir, baseTop, false); });
-    const int n = std::min(file.jumpCount(), file.highestJumpKey());
-    if (n > 100000)
+    const auto keys = file.jumpKeys();
+    if (!std::is_sorted(keys.begin(), keys.end()) || (!keys.empty() && keys.front() < 1))
         std::abort();
-    for (int i = 1; i <= n; ++i)
-        tolerate([&] { (void)skin::parseButton(file.jumpButton(i), dir, baseTop, true); });
+    const int n = file.jumpCount();
+    for (const int i : keys)
+        if (i <= n)
+            tolerate([&] { (void)skin::parseButton(file.jumpButton(i), dir, baseTop, true); });
     return 0;
 }

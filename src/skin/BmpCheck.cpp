@@ -48,6 +48,9 @@ bool bmpDataComplete(const QByteArray& d)
     }
     if (width <= 0 || height <= 0 || bitCount == 0 || bitCount > 32)
         return false;
+    // Checked here, before Qt's reader allocates anything: its own size query misses some headers.
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
     uint64_t pixels = 0;
     if (compression == 0 || compression == 3 || compression == 6) {  // plain rows (and bit fields)
         const uint64_t row = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
@@ -61,7 +64,7 @@ bool bmpDataComplete(const QByteArray& d)
 QImage loadBmp(const QByteArray& data)
 {
     if (!bmpDataComplete(data))
-        throw platform::PictureError("BMP picture is cut short or its header is damaged");
+        throw platform::PictureError("BMP picture is cut short, too large or its header is damaged");
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -74,6 +77,8 @@ QImage loadBmp(const QByteArray& data)
     QImage image = reader.read();
     if (image.isNull())
         throw platform::PictureError("BMP picture cannot be decoded: " + reader.errorString().toStdString());
+    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
+        throw platform::PictureError("BMP picture size out of range");
     return image;
 }
 

@@ -6,7 +6,8 @@
 
 namespace skin {
 
-// False when the headers are unreadable or promise more pixel data than the file holds.
+// False when the headers are unreadable, promise more pixel data than the file holds, or give a
+// side above the picture size limit.
 bool bmpDataComplete(const QByteArray& data);
 
 // The ".bmp" loader of the picture registry: the check above, then Qt's reader (format fixed,

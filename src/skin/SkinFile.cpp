@@ -124,16 +124,18 @@ std::string SkinFile::jumpButton(int i) const
     return text(key::kJump, std::to_string(i).c_str());
 }
 
-int SkinFile::highestJumpKey() const
+std::vector<int> SkinFile::jumpKeys() const
 {
-    int highest = 0;
+    std::vector<int> keys;
     for (const QByteArray& k : ini_.keys(key::kJump)) {
         if (k.isEmpty() || k.size() > 9 || k[0] == '0')
             continue;
         if (std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            highest = std::max(highest, k.toInt());
+            keys.push_back(k.toInt());
     }
-    return highest;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
 }
 
 SplashDecision decideSplash(const SkinFile& file, const std::string& skinDir,

@@ -135,8 +135,9 @@ public:
     // "Count" of "Jump Button": 1 when absent or not an integer.
     int jumpCount() const { return integerOr(key::kJump, "Count", 1); }
     std::string jumpButton(int i) const;
-    // The keys of "Jump Button" present in the file, for bounding a huge "Count".
-    int highestJumpKey() const;
+    // The numbered keys of "Jump Button" written in the file ("1", "2", ...; not "01"), ascending:
+    // the only keys among 1 ... Count that can hold a button, so a huge Count costs nothing.
+    std::vector<int> jumpKeys() const;
 
 private:
     platform::IniFile ini_;

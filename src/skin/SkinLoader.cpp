@@ -351,10 +351,13 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
     context.jump = t.services.jump;
     for (const char* section : {key::kBack, key::kForward, key::kReload, key::kStop, key::kHome})
         addSkinButton(t.buttons, context, section, file.button(section), tooltipOf(section));
-    // Keys beyond the highest one written hold nothing, so a huge "Count" costs nothing.
-    const int n = std::min(file.jumpCount(), file.highestJumpKey());
-    for (int i = 1; i <= n && t.buttons.canAdd(key::kJump); ++i)
+    // Keys 1 ... Count in order; those not written hold nothing and would add nothing.
+    const int n = file.jumpCount();
+    for (const int i : file.jumpKeys()) {
+        if (i > n || !t.buttons.canAdd(key::kJump))
+            break;
         addSkinButton(t.buttons, context, key::kJump, file.jumpButton(i), tooltipOf(key::kJump));
+    }
 }
 
 void loadSkinPackage(SkinTarget& t, const std::string& path)

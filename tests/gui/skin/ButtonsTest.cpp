@@ -176,6 +176,11 @@ TEST_F(Buttons, HugeCountWithFewKeysCostsNothing)
     buttons.clear();
     skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\nCount=0\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n"));
     EXPECT_EQ(buttons.count("Jump Button"), 0);
+    // A key far beyond the others, with a huge Count: reached at once, not by counting to it.
+    buttons.clear();
+    skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\nCount=2147483647\n999999999=b.bmp,1,2,3,4,HTML:z,,H:,false\n"));
+    EXPECT_EQ(buttons.count("Jump Button"), 1);
+    buttons.clear();
     // No Count: one jump button.
     skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n2=b.bmp,1,2,3,4,HTML:b,,H:,false\n"));
     EXPECT_EQ(buttons.count("Jump Button"), 1);

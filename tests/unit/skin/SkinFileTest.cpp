@@ -126,7 +126,7 @@ TEST(SkinFile, DefaultsOfEveryKey)
     EXPECT_EQ(file.fontStyle("2"), skin::FontStyle{});
     EXPECT_EQ(file.button(skin::key::kBack), "");
     EXPECT_EQ(file.jumpCount(), 1);
-    EXPECT_EQ(file.highestJumpKey(), 0);
+    EXPECT_TRUE(file.jumpKeys().empty());
 }
 
 TEST(SkinFile, ReadsSectionsAndKeysRegardlessOfCase)
@@ -139,7 +139,7 @@ TEST(SkinFile, ReadsSectionsAndKeysRegardlessOfCase)
     EXPECT_EQ(file.maximizeBox(), 1);
     EXPECT_EQ(file.horizontalPos(), -1);
     EXPECT_EQ(file.jumpCount(), 1);
-    EXPECT_EQ(file.highestJumpKey(), 7);
+    EXPECT_EQ(file.jumpKeys(), (std::vector<int>{1, 7}));
     EXPECT_EQ(file.jumpButton(7), "b");
 }
 
