@@ -12,6 +12,12 @@ if(VORNALY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing wants coverage from the libraries it drives, not only from the entry point.
+if(VORNALY_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 set(VORNALY_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt.
