@@ -3,7 +3,6 @@
 //
 //   build/bench/search/vornaly-bench-search     (trees go to $TMPDIR, removed at the end)
 #include "browse/Search.h"
-#include "browse/SearchHost.h"
 #include "platform/Drives.h"
 
 #include <benchmark/benchmark.h>

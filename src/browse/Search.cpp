@@ -1,6 +1,5 @@
 #include "browse/Search.h"
 
-#include "browse/SearchHost.h"
 #include "browse/WorkWait.h"
 #include "platform/Drives.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // The file search below a drive root and the content drive of a skin. Paths are system texts
 // (`c:\dir\`); the file system is reached through SearchFileSystem so the walk itself is plain
-// logic, and the real one maps every step onto the host through the drive table.
+// logic, and the host's one lives in platform/.
+#include "platform/SearchFileSystem.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -15,24 +17,9 @@ struct TSearchResult {
     QByteArray foundDirectory;
 };
 
-struct SearchEntry {
-    QByteArray name;
-    // The entry's attribute set is exactly "directory": not hidden, not system, not a link.
-    bool plainDirectory = false;
-};
-
-class SearchFileSystem {
-public:
-    virtual ~SearchFileSystem() = default;
-    // Makes `dir` the process's current directory; false when it cannot be entered.
-    virtual bool setCurrentDirectory(const QByteArray& dir) = 0;
-    // The current directory as a system text (a root ends with a backslash, others do not).
-    virtual QByteArray currentDirectory() = 0;
-    // A file (not a directory) named `name` lies in the directory `dir`.
-    virtual bool fileExists(const QByteArray& dir, const QByteArray& name) = 0;
-    // Every entry of `dir` in listing order; nothing when it cannot be listed.
-    virtual std::vector<SearchEntry> listDirectory(const QByteArray& dir) = 0;
-};
+using platform::HostSearchFileSystem;
+using platform::SearchEntry;
+using platform::SearchFileSystem;
 
 // Looks for `fileName` in `root` (a drive root ending with a backslash) and below it. Sets the
 // result on a find and leaves it alone otherwise; the current directory stays where the walk

@@ -1,6 +1,5 @@
 // The file search over a real temporary tree standing in for drive C.
 #include "browse/Search.h"
-#include "browse/SearchHost.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"

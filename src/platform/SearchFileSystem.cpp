@@ -1,4 +1,4 @@
-#include "browse/SearchHost.h"
+#include "platform/SearchFileSystem.h"
 
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace browse {
+namespace platform {
 
 namespace {
 
@@ -106,4 +106,4 @@ bool HostSearchFileSystem::isPseudoMountPoint(const QByteArray& hostDir, const Q
     return pseudo;
 }
 
-} // namespace browse
+} // namespace platform
