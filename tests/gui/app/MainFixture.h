@@ -5,7 +5,9 @@
 #include "platform/Drives.h"
 #include "support/Doubles.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -40,7 +42,17 @@ protected:
     // A skin folder with its package and first page.
     void writeSkin(const QString& folder, const QByteArray& version, const QByteArray& more = {})
     {
-        write(folder + "/Skin.kzp", "[Version]\r\nVer=" + version + "\r\n[FirstURL]\r\n1=FILE:index.htm\r\n" + more);
+        // The least a shaped skin needs for the whole load to run: a skin picture and the fonts.
+        write(folder + "/Skin.kzp", "[Version]\r\nVer=" + version + "\r\n[FirstURL]\r\n1=FILE:index.htm\r\n"
+                                    "[BaseTOP]\r\n1=0,0\r\n[Background Image]\r\n1=face.bmp\r\n"
+                                    "[SIZE]\r\n1=9\r\n2=9\r\n[COLOR]\r\n2=0\r\n" + more);
+        QImage face(769, 288, QImage::Format_RGB32);
+        face.fill(Qt::darkGray);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "BMP");
+        write(folder + "/face.bmp", bmp);
         write(folder + "/index.htm", "<html><title>t</title></html>");
     }
 
