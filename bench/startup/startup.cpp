@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     const QString binaryDir = QStringLiteral(VORNALY_BINARY_DIR);
     const QString vornaly = binaryDir + "/vornaly";
     const QString bare = QCoreApplication::applicationDirPath() + "/vornaly-bench-bare";
-    const QString page = QUrl::fromLocalFile(binaryDir + "/skins/default/index.htm").toString();
+    const QString page = QUrl::fromLocalFile(binaryDir + "/skins/default/pages/index.htm").toString();
 
     std::vector<double> ours, peer;
     for (int i = 0; i < runs; ++i) {
