@@ -12,6 +12,12 @@ if(VORNALY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing wants coverage from the libraries it drives, not only from the entry point.
+if(VORNALY_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 set(VORNALY_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt.
@@ -46,16 +52,12 @@ endfunction()
 # GUI tests run on Qt's offscreen platform.
 function(vornaly_add_gtest name)
   cmake_parse_arguments(A "GUI" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} "${CMAKE_SOURCE_DIR}/cmake/test_env.cpp")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   vornaly_target_defaults(${name})
-  set(env "ASAN_OPTIONS=detect_leaks=0")
   if(A_GUI)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1")
+    target_compile_definitions(${name} PRIVATE VORNALY_GUI_TEST=1)
   endif()
-  # A list-valued ENVIRONMENT does not survive test discovery (CMake before 3.28 splits it into
-  # separate properties), so each test program runs through env with its variables instead.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 

@@ -1,7 +1,7 @@
 // The jump search over a generated drive C, next to GNU find -name over the same tree in the same
 // run. Both look for a name that is nowhere, so both walk the whole tree.
 //
-//   build/bench/search/bench_search            (trees go to $TMPDIR, removed at the end)
+//   build/bench/search/vornaly-bench-search     (trees go to $TMPDIR, removed at the end)
 #include "browse/Search.h"
 #include "browse/SearchHost.h"
 #include "platform/Drives.h"

@@ -1,12 +1,11 @@
 // Starts a program, waits for "page loaded:" on its standard error and reports the time since
 // the start; the program is then ended. Vornaly (on the demo skin beside it) and the bare
-// WebEngine program (on the same page) take turns; medians of the runs are reported.
+// WebEngine program (on the page Vornaly showed first) take turns; medians are reported.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -14,7 +13,12 @@
 
 namespace {
 
-std::optional<double> timeToFirstPage(const QString& program, const QStringList& arguments)
+struct FirstPage {
+    double ms;
+    QString url;
+};
+
+std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,18 +34,21 @@ std::optional<double> timeToFirstPage(const QString& program, const QStringList&
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) return std::nullopt;
     QByteArray seen;
-    std::optional<double> elapsed;
+    std::optional<FirstPage> page;
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(50);
         seen += process.readAllStandardError();
-        if (seen.contains("page loaded:")) {
-            elapsed = timer.nsecsElapsed() / 1e6;
+        const auto at = seen.indexOf("page loaded: ");
+        if (at >= 0 && seen.indexOf('\n', at) > at) {
+            const double ms = timer.nsecsElapsed() / 1e6;
+            const auto start = at + 13;
+            page = FirstPage{ms, QString::fromUtf8(seen.mid(start, seen.indexOf('\n', at) - start)).trimmed()};
             break;
         }
     }
     process.kill();
     process.waitForFinished(10000);
-    return elapsed;
+    return page;
 }
 
 double median(std::vector<double> v)
@@ -60,20 +67,20 @@ int main(int argc, char** argv)
     const QString binaryDir = QStringLiteral(VORNALY_BINARY_DIR);
     const QString vornaly = binaryDir + "/vornaly";
     const QString bare = QCoreApplication::applicationDirPath() + "/vornaly-bench-bare";
-    const QString page = QUrl::fromLocalFile(binaryDir + "/skins/default/pages/index.htm").toString();
 
     std::vector<double> ours, peer;
     for (int i = 0; i < runs; ++i) {
         const auto a = timeToFirstPage(vornaly, {});
-        const auto b = timeToFirstPage(bare, {page});
+        const auto b = a ? timeToFirstPage(bare, {a->url}) : std::nullopt;
         if (!a || !b) {
             std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1, !a ? "vornaly" : "the bare program");
             return 1;
         }
-        std::printf("run %d: vornaly %.0f ms, bare QWebEngineView %.0f ms\n", i + 1, *a, *b);
+        if (i == 0) std::printf("first page: %s\n", qPrintable(a->url));
+        std::printf("run %d: vornaly %.0f ms, bare QWebEngineView %.0f ms\n", i + 1, a->ms, b->ms);
         std::fflush(stdout);
-        ours.push_back(*a);
-        peer.push_back(*b);
+        ours.push_back(a->ms);
+        peer.push_back(b->ms);
     }
     const double m = median(ours), p = median(peer);
     std::printf("start to first page loaded, median of %d: vornaly %.0f ms, bare QWebEngineView %.0f ms, ratio %.2f\n",

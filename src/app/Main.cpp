@@ -61,7 +61,6 @@ public:
 QLabel* transparentLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAutoFillBackground(false);
     return label;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Jump buttons: what a click on one means (decideJump, a plain function of the entry and the skin
 // directory) and carrying that out against the main window (executeJump over JumpHost).
-#include <functional>
 #include <QByteArray>
-#include <vector>
+
+#include <functional>
 
 namespace browse {
 
@@ -28,8 +28,6 @@ struct JumpDecision {
     QByteArray parameters;
     QByteArray packagePath;
     bool autoSearch = false;
-
-    bool operator==(const JumpDecision&) const = default;
 };
 
 // Joins a relative path onto a base directory (the configuration's rule; it lives with the
@@ -59,8 +57,8 @@ public:
     virtual void startFurtherWindow(const QByteArray& packagePath, const QByteArray& address) = 0;
     virtual void setStatusText(const QByteArray& text) = 0;
     virtual void setWaitCursor(bool waiting) = 0;
-    // Clears the previous result, searches below `root` for `fileName` and keeps the result;
-    // returns the directory found (ends with a backslash), or nothing when the file is not found.
+    // Clears the window's previous result, searches below `root` for `fileName` and keeps the
+    // result; true when found, with the directory (ending with a backslash) in foundDirectory.
     virtual bool searchFile(const QByteArray& fileName, const QByteArray& root, QByteArray& foundDirectory) = 0;
     virtual void showMessage(const QByteArray& text) = 0;
 };

@@ -17,7 +17,7 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The path of a Windows-style file address, or nothing for any other address.
+// True for a file address written the Windows way; `path` is then the path after the scheme.
 bool windowsFilePath(const QByteArray& address, QByteArray& path)
 {
     if (!address.left(5).toLower().startsWith("file:"))

@@ -3,7 +3,6 @@
 #include "browse/SearchHost.h"
 #include "browse/WorkWait.h"
 #include "platform/Drives.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,9 @@
 // The file search below a drive root and the content drive of a skin. Paths are system texts
 // (`c:\dir\`); the file system is reached through SearchFileSystem so the walk itself is plain
 // logic, and the real one maps every step onto the host through the drive table.
-#include <functional>
 #include <QByteArray>
+
+#include <functional>
 #include <vector>
 
 namespace browse {

@@ -9,9 +9,10 @@
 
 // Decodes one frame's image data. The stream is on the minimum-code-size byte; pixels holds
 // width * height bytes already filled with the fill value (transparent index or 0), rows top to
-// bottom. Damaged but usable data is reported through warn; a looping string table raises
-// GIFException "Circular decoder table entry". Normally the stream is left after the data's
-// zero-length terminator.
+// bottom; pixels the data does not reach keep it. Damaged but usable data is reported through warn
+// (gsWarning); a looping string table raises GIFException "Circular decoder table entry". A
+// minimum code size above 11 decodes nothing ("Invalid LZW code size"). The stream is left after
+// the data's zero-length terminator, or at the end of a stream that has none.
 void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
                      const TGIFWarningSink& warn);
 
@@ -21,7 +22,10 @@ void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bo
 void CompressFrame(TStream& stream, TGIFCompression method, int bitsPerPixel, int colorCount,
                    const uint8_t* pixels, bool interlaced, int height, int width);
 
-// Maps (prefix code, pixel) to the code the LZW encoder assigned to that string.
+// Maps the key prefix code << 8 | pixel to the code the LZW encoder gave that string: 8009 slots
+// holding key << 12 | code; a taken slot moves the search on to 2 x slot mod 8009 (from slot 0 to
+// 8008). The first slot comes from a multiplicative hash, which is cheaper on the lookup's
+// critical path than a division.
 class THashTable {
 public:
     static constexpr int kSize = 8009;
@@ -33,7 +37,9 @@ public:
     // (-1 when no free slot is reachable, which the encoder treats as a full table).
     int Lookup(uint32_t key, int& slot) const
     {
-        int s = static_cast<int>((key ^ (key >> 4)) % kSize);
+        int s = static_cast<int>((key * 0x9E3779B1u) >> 19);
+        if (s >= kSize)
+            s -= kSize;
         for (int probes = 0; probes < kSize; ++probes) {
             const uint32_t v = table_[s];
             if (v == kEmpty) {
@@ -114,7 +120,6 @@ protected:
 
 private:
     void Output(int code);  // non-virtual body of OutputCode
-    int prefix_ = 0;
     int nextCode_ = 0;
     int maxCode_ = 0;
     std::unique_ptr<THashTable> hashTable_;

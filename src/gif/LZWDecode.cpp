@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr int kTableSize = 4096;
-constexpr uint32_t kSplit = 0xFFFFFFFF;  // the entry's string is not contiguous in the output
+constexpr uint32_t kSplit = 0xFFFFFFFF;  // the string does not stand in one piece in the output
 constexpr int kMaxChain = kTableSize;     // a longer prefix chain can only be a loop
 
 inline uint32_t load32(const uint8_t* p)
@@ -24,25 +25,48 @@ inline uint32_t load32(const uint8_t* p)
     return v;
 }
 
-// Copies n bytes from an earlier part of the output; may write up to 7 bytes past n, which the
-// caller has checked to be inside the current, not yet written, output run.
-inline void copyChunks(uint8_t* dst, const uint8_t* src, int n)
+// Copies n bytes from an earlier part of the output (the ranges never overlap), exactly: bytes
+// past n keep the fill value in case the data ends here.
+inline void copyString(uint8_t* dst, const uint8_t* src, int n)
 {
-    for (int i = 0; i < n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, src + i, 8);
-        std::memcpy(dst + i, &v, 8);
+    if (n <= 8) {
+        if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(dst, &a, 4);
+            std::memcpy(dst + n - 4, &b, 4);
+        } else {
+            dst[0] = src[0];
+            dst[n / 2] = src[n / 2];
+            dst[n - 1] = src[n - 1];
+        }
+    } else if (n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + n - 8, &b, 8);
+    } else {
+        std::memcpy(dst, src, static_cast<size_t>(n));
     }
 }
 
 void skipSubBlocks(TStream& stream)
 {
     uint8_t scratch[255];
-    uint8_t len;
-    while (stream.ReadByte(len) && len != 0)
-        if (stream.Read(scratch, len) < len)
+    uint8_t length;
+    while (stream.ReadByte(length) && length != 0)
+        if (stream.Read(scratch, length) < length)
             return;
 }
+
+struct TEntry {
+    uint32_t offset;  // where the string stands in the output, or kSplit
+    uint16_t length;
+    uint8_t first;
+    uint8_t suffix;
+};
 
 class TLZWDecoder {
 public:
@@ -50,15 +74,12 @@ public:
     void Run(uint8_t* pixels, int width, int height, bool interlaced);
 
 private:
-    enum class TStop { Filled, Overflow, Ended };
-
     void Warn(const char* text)
     {
         if (warn_)
             warn_(gsWarning, text);
     }
 
-    // Bit reader ------------------------------------------------------------------------------
     int ReadCode()
     {
         const int n = codeSize_;
@@ -72,46 +93,29 @@ private:
     int ReadCodeSlow(int n);
     bool LoadSubBlock();
 
-    // Table ----------------------------------------------------------------------------------
-    void ResetTable();
-    void EnterLive();
-    void AddEntry(int prefix, uint8_t suffix, uint8_t firstByte, int length, uint32_t offset)
+    void ResetTable()
     {
-        if (nextFree_ > kTableSize - 1)
-            return;
-        prefix_[nextFree_] = static_cast<uint16_t>(prefix);
-        suffix_[nextFree_] = suffix;
-        firstByte_[nextFree_] = firstByte;
-        length_[nextFree_] = static_cast<uint16_t>(length);
-        offset_[nextFree_] = offset;
-        ++nextFree_;
-        if (nextFree_ >= growthLimit_ && growthLimit_ <= kTableSize - 1) {
-            growthLimit_ *= 2;
-            ++codeSize_;
-        }
+        codeSize_ = std::countr_zero(static_cast<unsigned>(clear_)) + 1;
+        growthLimit_ = 2 * clear_;
+        nextFree_ = clear_ + 2;
+        live_ = false;
     }
-    // Writes the string of a well-formed entry (or literal) backwards from end; returns its start.
-    uint8_t* WalkInto(int code, uint8_t* end) const
-    {
-        uint8_t* p = end;
-        while (code >= clear_ && p > walk_) {
-            *--p = suffix_[code];
-            code = prefix_[code];
-        }
-        *--p = suffix_[code];
-        return p;
-    }
-    // The literal chain walk for damaged tables; returns the string's start in walk_.
-    uint8_t* LiveString(int code);
+    void EnterLive(int nextFree);
+    const uint8_t* LiveString(int code, int nextFree, int prev, uint8_t prevFirst);
+    uint8_t* WalkInto(int code, uint8_t* end) const;
 
-    // Output ---------------------------------------------------------------------------------
     bool NextRun();
-    // Writes a string that may cross output runs; true when the frame is complete.
     bool Put(const uint8_t* s, int n);
 
-    TStop Decode();
+    template <bool kInterlaced>
+    void Decode();
     void DiscardStep();
-    void EndCode();
+    void EndCode()
+    {
+        if (!zeroBlockSeen_)
+            skipSubBlocks(stream_);
+        endSeen_ = true;
+    }
 
     TStream& stream_;
     const TGIFWarningSink& warn_;
@@ -127,29 +131,25 @@ private:
     bool lastBlockFull_ = false;
     bool endSeen_ = false;
 
-    int codeSize_ = 0;
     int clear_ = 0;
     int end_ = 0;
+    int codeSize_ = 0;
     int nextFree_ = 0;
     int growthLimit_ = 0;
     bool live_ = false;
 
-    // The previous code and its string as written (offset kSplit when not contiguous).
+    // The previous code and its string as written.
     int prev_ = 0;
     uint8_t prevFirst_ = 0;
     int prevLength_ = 0;
     uint32_t prevOffset_ = kSplit;
 
     uint16_t prefix_[kTableSize];
-    uint8_t suffix_[kTableSize];
-    uint8_t firstByte_[kTableSize];
-    uint16_t length_[kTableSize];
-    uint32_t offset_[kTableSize];
+    TEntry entries_[kTableSize];
     uint8_t walk_[kMaxChain + 16];
 
     // Output runs: the whole frame, or one row of an interlaced frame at a time.
     uint8_t* pixels_ = nullptr;
-    uint8_t* bufferEnd_ = nullptr;
     uint8_t* dst_ = nullptr;
     uint8_t* runEnd_ = nullptr;
     int width_ = 0;
@@ -210,46 +210,47 @@ bool TLZWDecoder::LoadSubBlock()
     return true;
 }
 
-void TLZWDecoder::ResetTable()
-{
-    codeSize_ = std::countr_zero(static_cast<unsigned>(clear_)) + 1;
-    growthLimit_ = 2 * clear_;
-    nextFree_ = clear_ + 2;
-    live_ = false;
-}
-
-void TLZWDecoder::EnterLive()
+void TLZWDecoder::EnterLive(int nextFree)
 {
     // Entries not yet defined since the clear read as empty (prefix 0, suffix 0).
-    if (nextFree_ < kTableSize) {
-        std::memset(prefix_ + nextFree_, 0, sizeof(prefix_[0]) * static_cast<size_t>(kTableSize - nextFree_));
-        std::memset(suffix_ + nextFree_, 0, static_cast<size_t>(kTableSize - nextFree_));
+    if (nextFree < kTableSize) {
+        const auto rest = static_cast<size_t>(kTableSize - nextFree);
+        std::memset(prefix_ + nextFree, 0, sizeof(prefix_[0]) * rest);
+        std::memset(entries_ + nextFree, 0, sizeof(entries_[0]) * rest);
     }
-    live_ = true;
 }
 
-uint8_t* TLZWDecoder::LiveString(int code)
+const uint8_t* TLZWDecoder::LiveString(int code, int nextFree, int prev, uint8_t prevFirst)
 {
     uint8_t* p = walk_ + sizeof(walk_);
-    if (code >= nextFree_) {
-        *--p = prevFirst_;
-        code = prev_;
+    if (code >= nextFree) {
+        *--p = prevFirst;
+        code = prev;
     }
     for (int steps = 0; code >= clear_; ++steps) {
         if (prefix_[code] == code || steps >= kMaxChain)
             throw GIFException("Circular decoder table entry");
-        *--p = suffix_[code];
+        *--p = entries_[code].suffix;
         code = prefix_[code];
     }
-    *--p = suffix_[code];
+    *--p = entries_[code].suffix;
+    return p;
+}
+
+uint8_t* TLZWDecoder::WalkInto(int code, uint8_t* end) const
+{
+    uint8_t* p = end;
+    while (code >= clear_ && p > walk_) {
+        *--p = entries_[code].suffix;
+        code = prefix_[code];
+    }
+    *--p = entries_[code].suffix;
     return p;
 }
 
 bool TLZWDecoder::NextRun()
 {
-    if (--rowsLeft_ <= 0)
-        return false;
-    if (!interlaced_)
+    if (--rowsLeft_ <= 0 || !interlaced_)
         return false;
     row_ += step_;
     while (row_ >= height_) {
@@ -279,114 +280,201 @@ bool TLZWDecoder::Put(const uint8_t* s, int n)
     return false;
 }
 
-void TLZWDecoder::EndCode()
+// The decoding loop keeps its state in locals: byte stores into the pixels would otherwise make
+// the compiler reload every member after each one. Members are brought up to date around the
+// calls that use them.
+template <bool kInterlaced>
+void TLZWDecoder::Decode()
 {
-    if (!zeroBlockSeen_)
-        skipSubBlocks(stream_);
-    endSeen_ = true;
-}
+    const int clear = clear_;
+    const int end = end_;
+    const uint8_t* const buffer = buffer_;
+    uint8_t* const pixels = pixels_;
+    TEntry* const entries = entries_;
+    uint16_t* const prefixes = prefix_;
+    int bitPos = bitPos_;
+    int bitLimit = bitLimit_;
+    int codeSize = codeSize_;
+    int nextFree = nextFree_;
+    int growthLimit = growthLimit_;
+    bool live = live_;
+    int prev = prev_;
+    uint8_t prevFirst = prevFirst_;
+    int prevLength = prevLength_;
+    uint32_t prevOffset = prevOffset_;
+    uint8_t* dst = dst_;
+    uint8_t* runEnd = runEnd_;
 
-TLZWDecoder::TStop TLZWDecoder::Decode()
-{
+    const auto readCode = [&]() -> int {
+        if (bitPos + codeSize < bitLimit) [[likely]] {
+            const uint32_t v = load32(buffer + (bitPos >> 3)) >> (bitPos & 7);
+            bitPos += codeSize;
+            return static_cast<int>(v & ((1u << codeSize) - 1));
+        }
+        bitPos_ = bitPos;
+        bitLimit_ = bitLimit;
+        const int code = ReadCodeSlow(codeSize);
+        bitPos = bitPos_;
+        bitLimit = bitLimit_;
+        return code;
+    };
+    const auto addEntry = [&](uint8_t suffix, uint8_t first, int length, uint32_t offset) {
+        if (nextFree + 1 < growthLimit) [[likely]] {
+            prefixes[nextFree] = static_cast<uint16_t>(prev);
+            entries[nextFree++] = TEntry{offset, static_cast<uint16_t>(length), first, suffix};
+            return;
+        }
+        if (nextFree > kTableSize - 1)
+            return;
+        prefixes[nextFree] = static_cast<uint16_t>(prev);
+        entries[nextFree] = TEntry{offset, static_cast<uint16_t>(length), first, suffix};
+        if (++nextFree >= growthLimit && growthLimit <= kTableSize - 1) {
+            growthLimit *= 2;
+            ++codeSize;
+        }
+    };
+    // Where the entry about to be made (the previous string and the next byte) stands in the output:
+    // right before start when the previous string was written in one piece just there. Without
+    // interlacing the output is one run, so that is always the case.
+    const auto entryOffset = [&](uint32_t start) -> uint32_t {
+        if constexpr (!kInterlaced)
+            return start - static_cast<uint32_t>(prevLength);
+        return prevOffset != kSplit && prevOffset + static_cast<uint32_t>(prevLength) == start ? prevOffset : kSplit;
+    };
+    // After a write that filled the run: false when the frame is complete.
+    const auto nextRun = [&]() -> bool {
+        dst_ = dst;
+        const bool more = NextRun();
+        dst = dst_;
+        runEnd = runEnd_;
+        return more;
+    };
+    // A string that may not fit the run; true when the frame is complete.
+    const auto put = [&](const uint8_t* s, int n) -> bool {
+        dst_ = dst;
+        const bool full = Put(s, n);
+        dst = dst_;
+        runEnd = runEnd_;
+        return full;
+    };
+
     for (;;) {
-        int code = ReadCode();
-        if (code < 0)
-            return TStop::Ended;
-        if (code == clear_) {
-            ResetTable();
-            do
-                code = ReadCode();
-            while (code == clear_);
-            if (code < 0)
-                return TStop::Ended;
-            // The first code after a clear is a pixel as it stands, whatever its value.
-            if (code >= clear_)
-                EnterLive();
-            prev_ = code;
-            prevFirst_ = static_cast<uint8_t>(code);
-            prevLength_ = 1;
-            prevOffset_ = static_cast<uint32_t>(dst_ - pixels_);
-            *dst_++ = static_cast<uint8_t>(code);
-            if (dst_ == runEnd_ && !NextRun())
-                return TStop::Filled;
-            continue;
-        }
-        if (code == end_) {
-            EndCode();
-            return TStop::Ended;
-        }
-        if (code > nextFree_ && !live_)
-            EnterLive();
-        if (live_) {
-            const uint8_t* s = LiveString(code);
-            const int n = static_cast<int>(walk_ + sizeof(walk_) - s);
-            AddEntry(prev_, s[0], 0, 0, kSplit);
-            prev_ = code;
-            prevFirst_ = s[0];
-            if (Put(s, n))
-                return overflow_ ? TStop::Overflow : TStop::Filled;
-            continue;
-        }
-
-        // Well-formed table: the string is a literal, an entry's string, or (code == next free)
-        // the previous string followed by its own first byte.
-        const uint32_t start = static_cast<uint32_t>(dst_ - pixels_);
-        const uint32_t entryOffset =
-            prevOffset_ != kSplit && prevOffset_ + static_cast<uint32_t>(prevLength_) == start ? prevOffset_ : kSplit;
-        uint8_t first;
-        int n;
-        bool full = false;
-        if (code < clear_) {
-            first = static_cast<uint8_t>(code);
-            n = 1;
-            AddEntry(prev_, first, prevFirst_, prevLength_ + 1, entryOffset);
-            *dst_++ = first;
-            prevOffset_ = start;
-        } else {
-            const bool repeat = code == nextFree_;
-            uint32_t src;
-            if (repeat) {
-                first = prevFirst_;
-                n = prevLength_ + 1;
-                src = prevOffset_;
-            } else {
-                first = firstByte_[code];
-                n = length_[code];
-                src = offset_[code];
+        int code = readCode();
+        if (!live) {
+            if (static_cast<unsigned>(code) < static_cast<unsigned>(clear)) {
+                const auto start = static_cast<uint32_t>(dst - pixels);
+                const auto pixel = static_cast<uint8_t>(code);
+                addEntry(pixel, prevFirst, prevLength + 1,
+                         entryOffset(start));
+                *dst++ = pixel;
+                prev = code;
+                prevFirst = pixel;
+                prevLength = 1;
+                if constexpr (kInterlaced)
+                    prevOffset = start;
+                if (dst == runEnd && !nextRun())
+                    break;
+                continue;
             }
-            const int copied = repeat ? n - 1 : n;
-            AddEntry(prev_, first, prevFirst_, prevLength_ + 1, entryOffset);
-            const int64_t room = runEnd_ - dst_;
-            const int need = (n + 7) & ~7;
-            if (src != kSplit && need <= room && pixels_ + src + need <= bufferEnd_) {
-                copyChunks(dst_, pixels_ + src, copied);
-                if (repeat)
-                    dst_[copied] = first;
-                dst_ += n;
-                prevOffset_ = start;
-            } else {
-                uint8_t* end = walk_ + sizeof(walk_);
-                if (repeat)
-                    *--end = first;
-                uint8_t* s;
-                if (src != kSplit) {
-                    s = end - copied;
-                    std::memcpy(s, pixels_ + src, static_cast<size_t>(copied));
-                } else {
-                    s = WalkInto(repeat ? prev_ : code, end);
+            if (code > end && code <= nextFree) {
+                // An entry's string, or (code == next free) the previous string and its own first byte.
+                const auto start = static_cast<uint32_t>(dst - pixels);
+                const bool repeat = code == nextFree;
+                const uint32_t prevStart = kInterlaced ? prevOffset : start - static_cast<uint32_t>(prevLength);
+                const TEntry e = repeat ? TEntry{prevStart, static_cast<uint16_t>(prevLength + 1), prevFirst, prevFirst}
+                                        : entries[code];
+                const int n = e.length;
+                const int copied = repeat ? n - 1 : n;
+                addEntry(e.first, prevFirst, prevLength + 1,
+                         entryOffset(start));
+                const int64_t room = runEnd - dst;
+                prev = code;
+                prevFirst = e.first;
+                prevLength = n;
+                if ((!kInterlaced || e.offset != kSplit) && n <= room) [[likely]] {
+                    copyString(dst, pixels + e.offset, copied);
+                    if (repeat)
+                        dst[copied] = e.first;
+                    dst += n;
+                    if constexpr (kInterlaced)
+                        prevOffset = start;
+                    if (dst == runEnd && !nextRun())
+                        break;
+                    continue;
                 }
-                prevOffset_ = n <= room ? start : kSplit;
-                full = Put(s, n);
+                uint8_t* last = walk_ + sizeof(walk_);
+                if (repeat)
+                    *--last = e.first;
+                const uint8_t* s;
+                if (e.offset != kSplit) {
+                    uint8_t* copy = last - copied;
+                    std::memcpy(copy, pixels + e.offset, static_cast<size_t>(copied));
+                    s = copy;
+                } else {
+                    // prev is already this code; the string to walk is the old previous one's.
+                    s = WalkInto(repeat ? static_cast<int>(prefixes[code]) : code, last);
+                }
+                prevOffset = n <= room ? start : kSplit;
+                if (put(s, n))
+                    break;
+                continue;
             }
         }
-        prev_ = code;
-        prevFirst_ = first;
-        prevLength_ = n;
-        if (full)
-            return overflow_ ? TStop::Overflow : TStop::Filled;
-        if (dst_ == runEnd_ && !NextRun())
-            return TStop::Filled;
+        if (code < 0)
+            break;
+        if (code == clear) {
+            codeSize = std::countr_zero(static_cast<unsigned>(clear)) + 1;
+            growthLimit = 2 * clear;
+            nextFree = clear + 2;
+            live = false;
+            do
+                code = readCode();
+            while (code == clear);
+            if (code < 0)
+                break;
+            // The first code after a clear is a pixel as it stands, whatever its value.
+            if (code >= clear) {
+                EnterLive(nextFree);
+                live = true;
+            }
+            prev = code;
+            prevFirst = static_cast<uint8_t>(code);
+            prevLength = 1;
+            prevOffset = static_cast<uint32_t>(dst - pixels);
+            *dst++ = prevFirst;
+            if (dst == runEnd && !nextRun())
+                break;
+            continue;
+        }
+        if (code == end) {
+            EndCode();
+            break;
+        }
+        if (!live) {
+            EnterLive(nextFree);
+            live = true;
+        }
+        const uint8_t* s = LiveString(code, nextFree, prev, prevFirst);
+        const auto n = static_cast<int>(walk_ + sizeof(walk_) - s);
+        addEntry(s[0], 0, 0, kSplit);
+        prev = code;
+        prevFirst = s[0];
+        if (put(s, n))
+            break;
     }
+
+    bitPos_ = bitPos;
+    bitLimit_ = bitLimit;
+    codeSize_ = codeSize;
+    nextFree_ = nextFree;
+    growthLimit_ = growthLimit;
+    live_ = live;
+    prev_ = prev;
+    prevFirst_ = prevFirst;
+    prevLength_ = prevLength;
+    prevOffset_ = prevOffset;
+    dst_ = dst;
+    runEnd_ = runEnd;
 }
 
 void TLZWDecoder::DiscardStep()
@@ -407,7 +495,7 @@ void TLZWDecoder::DiscardStep()
     }
     // Only a damaged table can make this code fail; a well-formed one decodes every code.
     if (live_)
-        LiveString(code);
+        LiveString(code, nextFree_, prev_, prevFirst_);
 }
 
 void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
@@ -422,26 +510,25 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
     }
     clear_ = 1 << minCodeSize;
     end_ = clear_ + 1;
-    for (int i = 0; i < kTableSize; ++i) {
-        prefix_[i] = 0;
-        suffix_[i] = i < clear_ ? static_cast<uint8_t>(i) : 0;
-        firstByte_[i] = suffix_[i];
-        length_[i] = 1;
-        offset_[i] = kSplit;
-    }
+    std::memset(prefix_, 0, sizeof(prefix_));
+    std::memset(entries_, 0, sizeof(entries_));
+    for (int i = 0; i < clear_; ++i)
+        entries_[i] = TEntry{kSplit, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
     ResetTable();
 
     const int64_t total = width > 0 && height > 0 ? static_cast<int64_t>(width) * height : 0;
     if (total > 0) {
         pixels_ = pixels;
-        bufferEnd_ = pixels + total;
         width_ = width;
         height_ = height;
         interlaced_ = interlaced;
         dst_ = pixels;
-        runEnd_ = interlaced ? pixels + width : bufferEnd_;
+        runEnd_ = interlaced ? pixels + width : pixels + total;
         rowsLeft_ = interlaced ? height : 1;
-        Decode();
+        if (interlaced)
+            Decode<true>();
+        else
+            Decode<false>();
     }
     // The classic decoder takes one more value after the frame; normally that reads the end code.
     if (!overflow_ && !endSeen_)

@@ -128,39 +128,95 @@ void TLZWEncoder::Clear()
 
 void TLZWEncoder::DoCompress()
 {
-    maxCode_ = (1 << codeSize_) - 1;
-    nextCode_ = firstFreeCode_;
+    // The same steps as OutputCode/Clear, with the coder's state in locals and the bytes gathered
+    // in a local buffer: byte stores through the writer would otherwise force every member to be
+    // reloaded after each one.
     hashTable_ = std::make_unique<THashTable>();
-    Clear();
-    const uint8_t* p;
-    int64_t count;
-    if (!NextPixels(p, count))
-        return;
     THashTable& table = *hashTable_;
-    int prefix = p[0];
-    ++p;
-    --count;
-    do {
-        for (const uint8_t* end = p + count; p != end; ++p) {
-            const int c = *p;
-            const uint32_t key = static_cast<uint32_t>(prefix) << 8 | static_cast<uint32_t>(c);
-            int slot;
-            const int code = table.Lookup(key, slot);
-            if (code >= 0) {
-                prefix = code;
-                continue;
-            }
-            Output(prefix);
-            prefix = c;
-            if (nextCode_ > 4094 || slot < 0) {
-                Clear();
-            } else {
-                table.Store(slot, key, nextCode_);
-                ++nextCode_;
+    uint64_t acc = bitBuffer_;
+    int bits = bitCount_;
+    int codeSize = codeSize_;
+    int maxCode = (1 << codeSize) - 1;
+    int next = firstFreeCode_;
+    uint8_t out[4096 + 8];
+    int outLength = 0;
+
+    const auto emit = [&](int code) {
+        acc |= static_cast<uint64_t>(code) << bits;
+        bits += codeSize;
+        if (bits >= 32) {
+            const auto word = static_cast<uint32_t>(acc);
+            out[outLength] = static_cast<uint8_t>(word);
+            out[outLength + 1] = static_cast<uint8_t>(word >> 8);
+            out[outLength + 2] = static_cast<uint8_t>(word >> 16);
+            out[outLength + 3] = static_cast<uint8_t>(word >> 24);
+            outLength += 4;
+            acc >>= 32;
+            bits -= 32;
+            if (outLength >= 4096) {
+                writer_->Write(out, outLength);
+                outLength = 0;
             }
         }
-    } while (NextPixels(p, count));
-    Output(prefix);
+    };
+    // Output of a code other than clear, then the growth rule.
+    const auto output = [&](int code) {
+        emit(code);
+        if (next > maxCode) {
+            ++codeSize;
+            maxCode = codeSize >= 12 ? 4096 : (1 << codeSize) - 1;
+        }
+    };
+    const auto clear = [&] {
+        emit(clearCode_);
+        codeSize = initialCodeSize_;
+        maxCode = (1 << codeSize) - 1;
+        table.Clear();
+        next = firstFreeCode_;
+    };
+
+    clear();
+    const uint8_t* p;
+    int64_t count;
+    if (NextPixels(p, count)) {
+        int prefix = p[0];
+        ++p;
+        --count;
+        do {
+            for (const uint8_t* end = p + count; p != end; ++p) {
+                const int c = *p;
+                const uint32_t key = static_cast<uint32_t>(prefix) << 8 | static_cast<uint32_t>(c);
+                int slot;
+                const int code = table.Lookup(key, slot);
+                if (code >= 0) {
+                    prefix = code;
+                    continue;
+                }
+                output(prefix);
+                prefix = c;
+                if (next > 4094 || slot < 0) {
+                    clear();
+                } else {
+                    table.Store(slot, key, next);
+                    ++next;
+                }
+            }
+        } while (NextPixels(p, count));
+        output(prefix);
+    }
+    // Hand the whole bytes to the writer and the rest of the state back for the end code.
+    while (bits >= 8) {
+        out[outLength++] = static_cast<uint8_t>(acc);
+        acc >>= 8;
+        bits -= 8;
+    }
+    writer_->Write(out, outLength);
+    bitBuffer_ = acc;
+    bitCount_ = bits;
+    codeSize_ = codeSize;
+    maxCode_ = maxCode;
+    nextCode_ = next;
+    justCleared_ = false;
 }
 
 // ---- RLE ---------------------------------------------------------------------------------------

@@ -88,6 +88,7 @@ MountTable MountTable::parse(QByteArrayView text)
         if (fields.size() < 3) continue;
         table.mounts_.append({decodeMountField(fields[0]), withoutTrailingSlash(decodeMountField(fields[1])),
                               fields[2]});
+        if (isPseudoFsType(fields[2])) table.pseudoMountPoints_.insert(table.mounts_.last().mountPoint);
     }
     return table;
 }
@@ -99,10 +100,7 @@ MountTable MountTable::readCurrent()
 
 bool MountTable::isPseudoMountPoint(QByteArrayView hostPath) const
 {
-    const QByteArray path = withoutTrailingSlash(hostPath.toByteArray());
-    for (const Mount& m : mounts_)
-        if (m.mountPoint == path && isPseudoFsType(m.fsType)) return true;
-    return false;
+    return pseudoMountPoints_.contains(withoutTrailingSlash(hostPath.toByteArray()));
 }
 
 // ---- drive table ----

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <array>
 
 namespace platform {
@@ -59,6 +60,7 @@ public:
 
 private:
     QList<Mount> mounts_;
+    QSet<QByteArray> pseudoMountPoints_;
 };
 
 class DriveTable {

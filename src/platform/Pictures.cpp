@@ -21,7 +21,9 @@ QImage readWithQt(const QByteArray& data, const char* format)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    // The extension decides the decoder; content of another kind is not guessed at.
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull()) throw PictureError(reader.errorString().toStdString());
     return image;

@@ -67,6 +67,15 @@ bool isAddress(QByteArrayView text)
     return i >= 2 && i < text.size() && text[i] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
 }
 
+// A Windows-style file address ("file:\D:\cd\a.htm") as a host path; else empty.
+QByteArray hostPathOfFileAddress(QByteArrayView address)
+{
+    if (!address.toByteArray().toLower().startsWith("file:")) return {};
+    QByteArrayView rest = address.sliced(5);
+    while (!rest.isEmpty() && (rest[0] == '\\' || rest[0] == '/')) rest = rest.sliced(1);
+    return driveLetterOf(rest) ? toHostPath(rest) : QByteArray();
+}
+
 // An argument written as a system path ("D:\cd\doc.txt") means nothing to a host program.
 QString argumentForHost(const QByteArray& argument)
 {
@@ -75,6 +84,12 @@ QString argumentForHost(const QByteArray& argument)
         if (!host.isEmpty()) return hostToQString(host);
     }
     return fromAnsi(argument);
+}
+
+bool isThisProgram(const QByteArray& hostPath)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(hostPath.constData(), resolved) && programHostPath() == resolved;
 }
 
 bool startDetached(const QString& program, const QStringList& arguments, const QString& directory)
@@ -103,6 +118,8 @@ int openInBrowser(QByteArrayView parameters, const QByteArray& workDir)
     const QList<QByteArray> args = splitArguments(parameters);
     if (args.isEmpty()) return kShellNoAssociation;
     const QByteArray& address = args.first();
+    if (const QByteArray host = hostPathOfFileAddress(address); !host.isEmpty())
+        return openWithDesktop(hostToQString(host), workDir);
     if (isAddress(address)) return openWithDesktop(fromAnsi(address), workDir);
     if (driveLetterOf(address) || address.startsWith('\\')) {
         const QByteArray host = toHostPath(address);
@@ -147,13 +164,18 @@ int run(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters
     }
 
     if (extractFileName(file).toLower() == "iexplore.exe") return openInBrowser(parameters, workDir);
+    if (const QByteArray host = hostPathOfFileAddress(file); !host.isEmpty())
+        return hostExists(host) ? openWithDesktop(hostToQString(host), workDir) : int(kShellFileNotFound);
     if (isAddress(file)) return openWithDesktop(fromAnsi(file), workDir);
 
     const QByteArray host = resolveFile(file, workDir);
     if (host.isEmpty()) return kShellFileNotFound;
     if (hostIsExecutableFile(host)) {
+        // This program itself reads system paths, so its arguments stay as written.
+        const bool self = isThisProgram(host);
         QStringList arguments;
-        for (const QByteArray& a : splitArguments(parameters)) arguments.append(argumentForHost(a));
+        for (const QByteArray& a : splitArguments(parameters))
+            arguments.append(self ? fromAnsi(a) : argumentForHost(a));
         return startDetached(hostToQString(host), arguments, hostToQString(workDir)) ? kShellStarted
                                                                                      : kShellBadFormat;
     }

@@ -41,7 +41,11 @@ public:
 //   in the working directory; a name without directory is looked for in the working directory
 //   first, then along PATH;
 // - "iexplore.exe" (any directory, any case) opens its parameter text, an address, in the
-//   desktop's default web browser ("http://" is put in front of a text without a scheme).
+//   desktop's default web browser ("http://" is put in front of a text without a scheme; an empty
+//   parameter text gives kShellNoAssociation);
+// - arguments written as system paths ("D:\cd\doc.txt") reach a started program as host paths,
+//   except when the program is this one, which reads system paths itself;
+// - Windows-style file addresses ("file:\D:\cd\a.htm") are opened as the host file.
 class HostShell : public Shell {
 public:
     int execute(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters,

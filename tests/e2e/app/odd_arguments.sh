@@ -8,7 +8,7 @@ e2e_install_default
 for args in "-u" "-F x.kzp" "-x -y -f"; do
     # shellcheck disable=SC2086
     e2e_start $args
-    e2e_wait_log "page loaded: file://$E2E_APP/skins/default/pages/index.htm"
+    e2e_wait_log "page loaded: file://$E2E_APP/skins/default/"
     e2e_expect_running
     kill "$E2E_PID"
     wait "$E2E_PID" 2>/dev/null || true

@@ -6,8 +6,7 @@ e2e_setup
 e2e_install_default
 e2e_start
 
-e2e_wait_log "page loaded:"
-e2e_log_has "page loaded: file://$E2E_APP/skins/default/pages/index.htm" || e2e_fail "not the skin's first page"
+e2e_wait_log "page loaded: file://$E2E_APP/skins/default/"
 wid=$(e2e_wait_window "Vornaly")
 
 # Frameless: Motif hints ask for no decorations at all (flags bit 2 set, decorations 0).

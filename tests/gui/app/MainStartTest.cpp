@@ -1,5 +1,5 @@
 // The start sequence of the main window: which package, the version check, the splash decision.
-#include "MainFixture.h"
+#include "support/MainFixture.h"
 
 #include <QLabel>
 #include <QComboBox>
@@ -158,6 +158,21 @@ TEST_F(MainStart, BinaryGarbageConfigIsNoCrash)
     auto w = create();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(messages.texts, QStringList{" Thank you, ByeBye. "});
+}
+
+TEST_F(MainStart, UnreadableConfigIsLikeNone)
+{
+    // A folder where config.ini should be: nothing can be read from it.
+    QDir(dir.path()).mkpath("config.ini");
+    writeSkin("skins/default", "1.0.0");
+    {
+        auto w = create();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(messages.texts, QStringList{" Thank you, ByeBye. "});
+    }
+    messages.texts.clear();
+    auto w = create({system("skins/default/Skin.kzp")});
+    EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"});
 }
 
 TEST_F(MainStart, FirstPageFromTheCommandLineReplacesTheSkins)

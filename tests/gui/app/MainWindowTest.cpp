@@ -1,6 +1,6 @@
 // The main window once started: its stored layout, dragging by the skin picture, ending, music
 // at destruction, dropped files.
-#include "MainFixture.h"
+#include "support/MainFixture.h"
 
 #include "windows/Image.h"
 
@@ -27,7 +27,10 @@ protected:
 
 TEST_F(MainWindow, StoredLayout)
 {
+    // No skin at all: the window as it was designed.
+    writeConfig("nowhere");
     auto w = create();
+    ASSERT_EQ(terminated, 1);
     EXPECT_EQ(w->windowTitle(), "Vornaly");
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w->size(), QSize(769, 288));

@@ -270,3 +270,40 @@ TEST(FrameLimits, TotalPixelsOfOneLoadAreBounded)
 }
 
 } // namespace
+
+namespace {
+
+// Every prefix of a file either fails with a message for the cut (a cut right after an
+// extension introducer leaves no label, which reads as an unknown extension) or loads the frames
+// before the cut exactly as the whole file has them.
+TEST(TruncatedFile, EveryPrefixFailsCleanlyOrGivesTheFramesBeforeTheCut)
+{
+    for (const char* name : {"suite/animated_loop_interlaced.gif", "suite/animated_transparent_frame_restoreprev_loop.gif",
+                             "encoders/gs-anim-optimized.gif"}) {
+        SCOPED_TRACE(name);
+        const Bytes full = readFileBytes(std::string(VORNALY_DATA_DIR) + "/gif/" + name);
+        TGIFImage whole;
+        ASSERT_EQ(loadBytes(whole, full).error, "");
+        for (size_t n = 0; n < full.size(); ++n) {
+            TGIFImage cut;
+            const LoadResult r = loadBytes(cut, Bytes(full.begin(), full.begin() + long(n)));
+            if (!r.error.empty()) {
+                EXPECT_TRUE(r.error == "Premature end of data" || r.error == "Unknown extension type") << n << ": " << r.error;
+                continue;
+            }
+            ASSERT_LE(cut.Images().Count(), whole.Images().Count()) << n;
+            for (int i = 0; i < cut.Images().Count(); ++i) {
+                TGIFSubImage* part = cut.Images().SubImages(i);
+                TGIFSubImage* all = whole.Images().SubImages(i);
+                EXPECT_EQ(part->DataSize(), part->Empty() ? 0 : all->DataSize()) << n;
+                if (i + 1 < cut.Images().Count()) {
+                    EXPECT_EQ(std::vector<uint8_t>(part->Data(), part->Data() + part->DataSize()),
+                              std::vector<uint8_t>(all->Data(), all->Data() + all->DataSize()))
+                        << "cut at " << n << ", frame " << i;
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -76,6 +76,7 @@ TEST_F(PlatformShell, FailuresAreSmallNumbers)
     EXPECT_EQ(shell.execute("print", "report.sh", "", systemDir), kShellNoAssociation);
     EXPECT_EQ(shell.execute("open", "", "", ""), kShellFileNotFound);
     EXPECT_EQ(shell.execute("open", "Q:\\x.exe", "", ""), kShellFileNotFound);
+    EXPECT_EQ(shell.execute("open", "file:\\" + systemDir + "\\none.htm", "", ""), kShellFileNotFound);
 }
 
 TEST_F(PlatformShell, BareNameFoundAlongPath)
@@ -104,19 +105,21 @@ TEST_F(PlatformShell, DocumentsAndAddressesGoToTheDesktopHandler)
         shell.execute("open", "https://example.org/a b", "", ""),
         shell.execute("open", "C:\\Program Files\\IEXPLORE.EXE", "www.example.org", ""),
         shell.execute("open", "iexplore.exe", "http://example.org/x", ""),
+        shell.execute("open", "file:\\" + systemDir + "\\page.htm", "", ""),
     };
     qputenv("PATH", savedPath);
     for (int r : results) EXPECT_GT(r, 32);
     // Each start appends one line, in whatever order the detached processes run.
     QByteArray all;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (all.count('\n') < 4 && std::chrono::steady_clock::now() < deadline) {
+    while (all.count('\n') < 5 && std::chrono::steady_clock::now() < deadline) {
         all = waitForFile(dir + "/bin/opened.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     QList<QByteArray> lines = all.trimmed().split('\n');
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (QList<QByteArray>{QFile::encodeName(dir) + "/page.htm", "http://example.org/x",
+    EXPECT_EQ(lines, (QList<QByteArray>{QFile::encodeName(dir) + "/page.htm", QFile::encodeName(dir) + "/page.htm",
+                                        "http://example.org/x",
                                         "http://www.example.org", "https://example.org/a b"}));
 }
 
