@@ -31,12 +31,11 @@ TEST_F(MainStart, LoadsThePackageConfigNames)
     EXPECT_TRUE(w->splashPending);
     EXPECT_TRUE(w->placeOnLoad);
     EXPECT_TRUE(w->acceptDrops());
-    // The stored layout as the start leaves it where the skin (no elements but its picture) places
-    // nothing.
+    // The stored layout as the start leaves it before a skin places anything.
     EXPECT_FALSE(w->myURLs->isVisibleTo(w.get()));
     EXPECT_FALSE(w->myURLa->isVisibleTo(w.get()));
     EXPECT_TRUE(w->myHTML->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->ImageBGD->isVisibleTo(w.get()));  // the skin picture
+    EXPECT_FALSE(w->ImageBGD->isVisibleTo(w.get()));
     EXPECT_FALSE(w->ImageBGDB->isVisibleTo(w.get()));
     EXPECT_TRUE(w->ImageExit->isVisibleTo(w.get()));
     EXPECT_TRUE(w->ImageExit->hasScaledContents());

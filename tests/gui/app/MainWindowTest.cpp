@@ -38,7 +38,7 @@ TEST_F(MainWindow, StoredLayout)
     EXPECT_EQ(w->ImageExit->toolTip(), "exit");
     EXPECT_EQ(w->ImageExit->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(w->myURLa->isEditable());
-    EXPECT_EQ(w->myURLa->font().pointSize(), 9);  // the skin's "SIZE" "2" replaced the stored 19 px
+    EXPECT_EQ(w->myURLa->font().pixelSize(), 19);
 
     QStringList entries;
     for (QAction* a : w->PopupMenu1->actions()) entries << (a->isSeparator() ? "-" : a->text());
