@@ -36,14 +36,19 @@ HostSearchFileSystem::HostSearchFileSystem()
 
 bool HostSearchFileSystem::setCurrentDirectory(const QByteArray& dir)
 {
+    // Steps between a directory and one of its subdirectories go by name: the walk never enters a
+    // link, so ".." is the directory it came from.
+    const QByteArray target = withBackslash(dir);
     QByteArray name;
     bool ok;
-    if (isChildOf(dir, current_, name))
+    if (isChildOf(target, current_, name))
         ok = ::chdir(name.constData()) == 0;
+    else if (isChildOf(current_, target, name))
+        ok = ::chdir("..") == 0;
     else
         ok = platform::setCurrentDirectory(dir);
     if (ok)
-        current_ = withBackslash(dir);
+        current_ = target;
     // A failed change leaves the process where it was, and this object knows where that is.
     return ok;
 }
