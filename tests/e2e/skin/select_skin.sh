@@ -16,15 +16,31 @@ hole_colour()
     import -window root -crop "1x1+$((x + 696))+$((y + 497))" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}'
 }
 [ "$(hole_colour)" = "#00FF00" ] || e2e_fail "the demo's hole does not show the root"
-# The popup menu from the frame (the skin picture, below the address box), then its second entry.
-read -r x y _ _ < <(skin_geometry "$wid")
-xdotool mousemove --sync $((x + 600)) $((y + 48)) click 3
-e2e_until 20 bash -c '[ $(xdotool search --onlyvisible --pid '"$E2E_PID"' 2>/dev/null | wc -l) -gt 1 ]' || e2e_fail "no popup menu"
-xdotool key Down Down Return
-dialog=$(e2e_wait_window "Open Resourse File")
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 20 "$E2E_APP/skins/titlebar/Skin.kzp"
-xdotool key Return
+# The popup menu from the frame (the skin picture, below the address box), its second entry, and
+# the package typed into the dialog. Keys can reach a window before it takes them (there is no
+# window manager), so a try that shows no result is made again.
+_loaded() { e2e_log_has 'titlebar\Skin.kzp'; }
+_dialog() { xdotool search --onlyvisible --name '^Open Resourse File$' 2>/dev/null | head -n 1; }
+_has_dialog() { [ -n "$(_dialog)" ]; }
+_menu_open() { [ "$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)" -gt 1 ]; }
+for try in 1 2 3; do
+    if ! _has_dialog; then
+        read -r x y _ _ < <(skin_geometry "$wid")
+        xdotool mousemove --sync $((x + 600)) $((y + 48)) click 3
+        e2e_until 10 _menu_open || continue
+        sleep 0.3
+        xdotool key Down Down Return
+        e2e_until 10 _has_dialog || { xdotool key Escape; continue; }
+    fi
+    dialog=$(_dialog)
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$E2E_APP/skins/titlebar/Skin.kzp"
+    xdotool key Return
+    e2e_until 10 _loaded && break
+    e2e_log "try $try: the skin was not loaded"
+done
 e2e_wait_log 'titlebar\Skin.kzp'
 e2e_wait_log "skin load done in" >/dev/null
 _hole_covered() { [ "$(hole_colour)" != "#00FF00" ]; }
