@@ -49,13 +49,15 @@ function(vornaly_add_library name)
 endfunction()
 
 # vornaly_add_gtest(name SOURCES ... DEPS ... [GUI])
-# GUI tests run on Qt's offscreen platform.
+# GUI tests run on Qt's offscreen platform, with one application object for the whole program.
 function(vornaly_add_gtest name)
   cmake_parse_arguments(A "GUI" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES} "${CMAKE_SOURCE_DIR}/cmake/test_env.cpp")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   vornaly_target_defaults(${name})
   if(A_GUI)
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/gui/AppEnvironment.cpp")
+    target_link_libraries(${name} PRIVATE vornaly_platform)
     target_compile_definitions(${name} PRIVATE VORNALY_GUI_TEST=1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)

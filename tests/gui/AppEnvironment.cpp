@@ -1,4 +1,5 @@
-// One application object for the whole test program, made before the first test runs.
+// Linked into every offscreen test program: one application object for the whole program, made
+// before the first test runs. WebEngine wants shared OpenGL contexts set before it exists.
 #include "platform/Application.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,11 @@ public:
 
 private:
     int argc_ = 1;
-    char name_[16] = "browse_gui";
+    char name_[16] = "vornaly_gui";
     char* argv_[2] = {name_, nullptr};
     platform::Application* app_ = nullptr;
 };
 
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new AppEnvironment);
 
-}  // namespace
+} // namespace
