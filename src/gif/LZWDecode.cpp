@@ -160,6 +160,7 @@ private:
     int pass_ = 0;
     int rowsLeft_ = 0;
     bool overflow_ = false;
+    uint8_t fill_ = 0;  // what the caller filled the pixels with
 };
 
 int TLZWDecoder::ReadCodeSlow(int n)
@@ -304,6 +305,10 @@ void TLZWDecoder::Decode()
     uint32_t prevOffset = prevOffset_;
     uint8_t* dst = dst_;
     uint8_t* runEnd = runEnd_;
+    // Interlaced strings may stand in a later row: 16-byte reads from them must stay in the frame.
+    const int64_t frameBytes = static_cast<int64_t>(width_) * height_;
+    const uint32_t overReadLimit = frameBytes >= 16 ? static_cast<uint32_t>(frameBytes - 16) : 0;
+
 
     const auto readCode = [&]() -> int {
         if (bitPos + codeSize < bitLimit) [[likely]] {
@@ -392,7 +397,19 @@ void TLZWDecoder::Decode()
                 prevFirst = e.first;
                 prevLength = n;
                 if ((!kInterlaced || e.offset != kSplit) && n <= room) [[likely]] {
-                    copyString(dst, pixels + e.offset, copied);
+                    const uint8_t* const src = pixels + e.offset;
+                    // Short strings are copied 16 bytes at a time; what lands past the string
+                    // is overwritten by the next one or put back by the slack guard. The source
+                    // never reaches past dst + 16 except in an earlier interlaced row.
+                    if (n <= 16 && room >= 16 && (!kInterlaced || e.offset <= overReadLimit)) [[likely]] {
+                        uint64_t a, b;
+                        std::memcpy(&a, src, 8);
+                        std::memcpy(&b, src + 8, 8);
+                        std::memcpy(dst, &a, 8);
+                        std::memcpy(dst + 8, &b, 8);
+                    } else {
+                        copyString(dst, src, copied);
+                    }
                     if (repeat)
                         dst[copied] = e.first;
                     dst += n;
@@ -454,6 +471,8 @@ void TLZWDecoder::Decode()
             EnterLive(nextFree);
             live = true;
         }
+        dst_ = dst;  // the slack is put back from here should the table turn out circular
+        runEnd_ = runEnd;
         const uint8_t* s = LiveString(code, nextFree, prev, prevFirst);
         const auto n = static_cast<int>(walk_ + sizeof(walk_) - s);
         addEntry(s[0], 0, 0, kSplit);
@@ -522,13 +541,26 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
         width_ = width;
         height_ = height;
         interlaced_ = interlaced;
+        fill_ = pixels[0];
         dst_ = pixels;
         runEnd_ = interlaced ? pixels + width : pixels + total;
         rowsLeft_ = interlaced ? height : 1;
-        if (interlaced)
-            Decode<true>();
-        else
-            Decode<false>();
+        // Bytes past the output cursor hold leftovers of the wide copies until the next string
+        // lands there; however decoding ends they get the fill value back. They never reach past
+        // the current run, whose remainder is still unwritten.
+        const auto restoreSlack = [this] {
+            std::memset(dst_, fill_, static_cast<size_t>(std::min<int64_t>(16, runEnd_ - dst_)));
+        };
+        try {
+            if (interlaced)
+                Decode<true>();
+            else
+                Decode<false>();
+        } catch (...) {
+            restoreSlack();
+            throw;
+        }
+        restoreSlack();
     }
     // The classic decoder takes one more value after the frame; normally that reads the end code.
     if (!overflow_ && !endSeen_)
