@@ -561,8 +561,11 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
     }
     clear_ = 1 << minCodeSize;
     end_ = clear_ + 1;
-    std::memset(prefix_, 0, sizeof(prefix_));
-    std::memset(entries_, 0, sizeof(entries_));
+    // Only the literals and the clear and end codes need setting up: every other entry is
+    // written before it is read (EnterLive clears the ones a damaged table may reach first).
+    // The clear and end codes read as empty strings of length 0.
+    std::memset(prefix_, 0, sizeof(prefix_[0]) * static_cast<size_t>(end_ + 1));
+    std::memset(entries_ + clear_, 0, sizeof(entries_[0]) * 2);
     for (int i = 0; i < clear_; ++i)
         entries_[i] = TEntry{static_cast<uint64_t>(i), kSplit, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
     ResetTable();
