@@ -2,7 +2,9 @@
 // string stack exactly (pixels, warnings, exceptions, where the stream is left), but strings are
 // written straight into the pixel buffer: in a well-formed table every entry's string already
 // stands somewhere in the output, so decoding it is a copy. Damaged tables (forward references,
-// loops) fall back to walking the prefix chains as they stand at the moment of use.
+// loops) fall back to walking the prefix chains as they stand at the moment of use. Strings of up
+// to 8 bytes also live in their table entry and go out with one 8-byte store; the bytes a wide
+// store puts past the string ("slack") are overwritten by what follows or get the fill back.
 #include "gif/LZW.h"
 
 #include <algorithm>
@@ -62,7 +64,7 @@ void skipSubBlocks(TStream& stream)
 }
 
 struct TEntry {
-    uint64_t bytes;   // a string of up to 8 bytes itself, first byte lowest, zeros above
+    uint64_t bytes;   // a string of up to 8 bytes itself, first byte lowest, zeros above it
     uint32_t offset;  // where the string stands in the output, or kSplit
     uint16_t length;
     uint8_t first;
@@ -311,7 +313,6 @@ void TLZWDecoder::Decode()
     const int64_t frameBytes = static_cast<int64_t>(width_) * height_;
     const uint32_t overReadLimit = frameBytes >= 16 ? static_cast<uint32_t>(frameBytes - 16) : 0;
 
-
     const auto readCode = [&]() -> int {
         if (bitPos + codeSize < bitLimit) [[likely]] {
             const uint32_t v = load32(buffer + (bitPos >> 3)) >> (bitPos & 7);
@@ -429,9 +430,8 @@ void TLZWDecoder::Decode()
                 prevBytes = e.bytes;
                 if ((!kInterlaced || e.offset != kSplit) && n <= room) [[likely]] {
                     const uint8_t* const src = pixels + e.offset;
-                    // Short strings are copied 16 bytes at a time; what lands past the string
-                    // is overwritten by the next one or put back by the slack guard. The source
-                    // never reaches past dst + 16 except in an earlier interlaced row.
+                    // Short strings are copied 16 bytes at a time; what lands past the string is
+                    // slack. The source ends before dst unless it stands in another interlaced row.
                     if (n <= 16 && room >= 16 && (!kInterlaced || e.offset <= overReadLimit)) [[likely]] {
                         uint64_t a, b;
                         std::memcpy(&a, src, 8);
@@ -567,7 +567,7 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
     std::memset(prefix_, 0, sizeof(prefix_[0]) * static_cast<size_t>(end_ + 1));
     std::memset(entries_ + clear_, 0, sizeof(entries_[0]) * 2);
     for (int i = 0; i < clear_; ++i)
-        entries_[i] = TEntry{static_cast<uint64_t>(i), kSplit, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
+        entries_[i] = TEntry{static_cast<uint8_t>(i), kSplit, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
     ResetTable();
 
     const int64_t total = width > 0 && height > 0 ? static_cast<int64_t>(width) * height : 0;
