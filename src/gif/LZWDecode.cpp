@@ -2,7 +2,9 @@
 // string stack exactly (pixels, warnings, exceptions, where the stream is left), but strings are
 // written straight into the pixel buffer: in a well-formed table every entry's string already
 // stands somewhere in the output, so decoding it is a copy. Damaged tables (forward references,
-// loops) fall back to walking the prefix chains as they stand at the moment of use.
+// loops) fall back to walking the prefix chains as they stand at the moment of use. Strings of up
+// to 8 bytes also live in their table entry and go out with one 8-byte store; the bytes a wide
+// store puts past the string ("slack") are overwritten by what follows or get the fill back.
 #include "gif/LZW.h"
 
 #include <algorithm>
@@ -62,6 +64,7 @@ void skipSubBlocks(TStream& stream)
 }
 
 struct TEntry {
+    uint64_t bytes;   // a string of up to 8 bytes itself, first byte lowest, zeros above it
     uint32_t offset;  // where the string stands in the output, or kSplit
     uint16_t length;
     uint8_t first;
@@ -160,6 +163,7 @@ private:
     int pass_ = 0;
     int rowsLeft_ = 0;
     bool overflow_ = false;
+    uint8_t fill_ = 0;  // what the caller filled the pixels with
 };
 
 int TLZWDecoder::ReadCodeSlow(int n)
@@ -302,8 +306,12 @@ void TLZWDecoder::Decode()
     uint8_t prevFirst = prevFirst_;
     int prevLength = prevLength_;
     uint32_t prevOffset = prevOffset_;
+    uint64_t prevBytes = 0;
     uint8_t* dst = dst_;
     uint8_t* runEnd = runEnd_;
+    // Interlaced strings may stand in a later row: 16-byte reads from them must stay in the frame.
+    const int64_t frameBytes = static_cast<int64_t>(width_) * height_;
+    const uint32_t overReadLimit = frameBytes >= 16 ? static_cast<uint32_t>(frameBytes - 16) : 0;
 
     const auto readCode = [&]() -> int {
         if (bitPos + codeSize < bitLimit) [[likely]] {
@@ -318,16 +326,16 @@ void TLZWDecoder::Decode()
         bitLimit = bitLimit_;
         return code;
     };
-    const auto addEntry = [&](uint8_t suffix, uint8_t first, int length, uint32_t offset) {
+    const auto addEntry = [&](uint8_t suffix, uint8_t first, int length, uint32_t offset, uint64_t bytes) {
         if (nextFree + 1 < growthLimit) [[likely]] {
             prefixes[nextFree] = static_cast<uint16_t>(prev);
-            entries[nextFree++] = TEntry{offset, static_cast<uint16_t>(length), first, suffix};
+            entries[nextFree++] = TEntry{bytes, offset, static_cast<uint16_t>(length), first, suffix};
             return;
         }
         if (nextFree > kTableSize - 1)
             return;
         prefixes[nextFree] = static_cast<uint16_t>(prev);
-        entries[nextFree] = TEntry{offset, static_cast<uint16_t>(length), first, suffix};
+        entries[nextFree] = TEntry{bytes, offset, static_cast<uint16_t>(length), first, suffix};
         if (++nextFree >= growthLimit && growthLimit <= kTableSize - 1) {
             growthLimit *= 2;
             ++codeSize;
@@ -340,6 +348,11 @@ void TLZWDecoder::Decode()
         if constexpr (!kInterlaced)
             return start - static_cast<uint32_t>(prevLength);
         return prevOffset != kSplit && prevOffset + static_cast<uint32_t>(prevLength) == start ? prevOffset : kSplit;
+    };
+    // The inline bytes of the previous string followed by c; meaningless (and unused) once the
+    // result is longer than 8 bytes.
+    const auto extended = [&](uint8_t c) -> uint64_t {
+        return prevBytes | static_cast<uint64_t>(c) << ((prevLength & 7) * 8);
     };
     // After a write that filled the run: false when the frame is complete.
     const auto nextRun = [&]() -> bool {
@@ -361,15 +374,39 @@ void TLZWDecoder::Decode()
     for (;;) {
         int code = readCode();
         if (!live) {
+            // Literals and strings of up to 8 bytes take one path: an 8-byte store of the inline
+            // bytes (what lands past the string is slack). The clear and end codes have length 0.
+            if (static_cast<unsigned>(code) < static_cast<unsigned>(nextFree)) {
+                const TEntry e = entries[code];
+                const int n = e.length;
+                if (static_cast<unsigned>(n - 1) < 8u && runEnd - dst >= 8) [[likely]] {
+                    const auto start = static_cast<uint32_t>(dst - pixels);
+                    uint64_t bytes = e.bytes;
+                    if constexpr (std::endian::native == std::endian::big)
+                        bytes = __builtin_bswap64(bytes);
+                    std::memcpy(dst, &bytes, 8);
+                    addEntry(e.first, prevFirst, prevLength + 1, entryOffset(start), extended(e.first));
+                    dst += n;
+                    prev = code;
+                    prevFirst = e.first;
+                    prevLength = n;
+                    prevBytes = e.bytes;
+                    if constexpr (kInterlaced)
+                        prevOffset = start;
+                    if (dst == runEnd && !nextRun())
+                        break;
+                    continue;
+                }
+            }
             if (static_cast<unsigned>(code) < static_cast<unsigned>(clear)) {
                 const auto start = static_cast<uint32_t>(dst - pixels);
                 const auto pixel = static_cast<uint8_t>(code);
-                addEntry(pixel, prevFirst, prevLength + 1,
-                         entryOffset(start));
+                addEntry(pixel, prevFirst, prevLength + 1, entryOffset(start), extended(pixel));
                 *dst++ = pixel;
                 prev = code;
                 prevFirst = pixel;
                 prevLength = 1;
+                prevBytes = pixel;
                 if constexpr (kInterlaced)
                     prevOffset = start;
                 if (dst == runEnd && !nextRun())
@@ -381,18 +418,29 @@ void TLZWDecoder::Decode()
                 const auto start = static_cast<uint32_t>(dst - pixels);
                 const bool repeat = code == nextFree;
                 const uint32_t prevStart = kInterlaced ? prevOffset : start - static_cast<uint32_t>(prevLength);
-                const TEntry e = repeat ? TEntry{prevStart, static_cast<uint16_t>(prevLength + 1), prevFirst, prevFirst}
+                const TEntry e = repeat ? TEntry{extended(prevFirst), prevStart, static_cast<uint16_t>(prevLength + 1), prevFirst, prevFirst}
                                         : entries[code];
                 const int n = e.length;
                 const int copied = repeat ? n - 1 : n;
-                addEntry(e.first, prevFirst, prevLength + 1,
-                         entryOffset(start));
+                addEntry(e.first, prevFirst, prevLength + 1, entryOffset(start), extended(e.first));
                 const int64_t room = runEnd - dst;
                 prev = code;
                 prevFirst = e.first;
                 prevLength = n;
+                prevBytes = e.bytes;
                 if ((!kInterlaced || e.offset != kSplit) && n <= room) [[likely]] {
-                    copyString(dst, pixels + e.offset, copied);
+                    const uint8_t* const src = pixels + e.offset;
+                    // Short strings are copied 16 bytes at a time; what lands past the string is
+                    // slack. The source ends before dst unless it stands in another interlaced row.
+                    if (n <= 16 && room >= 16 && (!kInterlaced || e.offset <= overReadLimit)) [[likely]] {
+                        uint64_t a, b;
+                        std::memcpy(&a, src, 8);
+                        std::memcpy(&b, src + 8, 8);
+                        std::memcpy(dst, &a, 8);
+                        std::memcpy(dst + 8, &b, 8);
+                    } else {
+                        copyString(dst, src, copied);
+                    }
                     if (repeat)
                         dst[copied] = e.first;
                     dst += n;
@@ -440,6 +488,7 @@ void TLZWDecoder::Decode()
             prev = code;
             prevFirst = static_cast<uint8_t>(code);
             prevLength = 1;
+            prevBytes = prevFirst;
             prevOffset = static_cast<uint32_t>(dst - pixels);
             *dst++ = prevFirst;
             if (dst == runEnd && !nextRun())
@@ -454,9 +503,11 @@ void TLZWDecoder::Decode()
             EnterLive(nextFree);
             live = true;
         }
+        dst_ = dst;  // the slack is put back from here should the table turn out circular
+        runEnd_ = runEnd;
         const uint8_t* s = LiveString(code, nextFree, prev, prevFirst);
         const auto n = static_cast<int>(walk_ + sizeof(walk_) - s);
-        addEntry(s[0], 0, 0, kSplit);
+        addEntry(s[0], 0, 0, kSplit, 0);
         prev = code;
         prevFirst = s[0];
         if (put(s, n))
@@ -510,10 +561,13 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
     }
     clear_ = 1 << minCodeSize;
     end_ = clear_ + 1;
-    std::memset(prefix_, 0, sizeof(prefix_));
-    std::memset(entries_, 0, sizeof(entries_));
+    // Only the literals and the clear and end codes need setting up: every other entry is
+    // written before it is read (EnterLive clears the ones a damaged table may reach first).
+    // The clear and end codes read as empty strings of length 0.
+    std::memset(prefix_, 0, sizeof(prefix_[0]) * static_cast<size_t>(end_ + 1));
+    std::memset(entries_ + clear_, 0, sizeof(entries_[0]) * 2);
     for (int i = 0; i < clear_; ++i)
-        entries_[i] = TEntry{kSplit, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
+        entries_[i] = TEntry{static_cast<uint8_t>(i), kSplit, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
     ResetTable();
 
     const int64_t total = width > 0 && height > 0 ? static_cast<int64_t>(width) * height : 0;
@@ -522,13 +576,26 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
         width_ = width;
         height_ = height;
         interlaced_ = interlaced;
+        fill_ = pixels[0];
         dst_ = pixels;
         runEnd_ = interlaced ? pixels + width : pixels + total;
         rowsLeft_ = interlaced ? height : 1;
-        if (interlaced)
-            Decode<true>();
-        else
-            Decode<false>();
+        // Bytes past the output cursor hold leftovers of the wide copies until the next string
+        // lands there; however decoding ends they get the fill value back. They never reach past
+        // the current run, whose remainder is still unwritten.
+        const auto restoreSlack = [this] {
+            std::memset(dst_, fill_, static_cast<size_t>(std::min<int64_t>(16, runEnd_ - dst_)));
+        };
+        try {
+            if (interlaced)
+                Decode<true>();
+            else
+                Decode<false>();
+        } catch (...) {
+            restoreSlack();
+            throw;
+        }
+        restoreSlack();
     }
     // The classic decoder takes one more value after the frame; normally that reads the end code.
     if (!overflow_ && !endSeen_)

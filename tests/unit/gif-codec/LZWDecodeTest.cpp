@@ -91,6 +91,9 @@ std::vector<TDecodeCase> decodeCases()
         // 10-bit codes across one-byte sub-blocks.
         {"CodesAcrossOneByteSubBlocks", withMarker(Frame(9, PackCodes(9, {512, 1, 2, 3, 4, 513}), {1})), 4, 1, false, 0,
          {1, 2, 3, 4}, {}, "", -1},
+        // Literals above 255 stand for their low byte, also inside the entries made from them.
+        {"WideLiteralsKeepLowByte", withMarker(Frame(9, PackCodes(9, {512, 300, 302, 300, 515, 513}))), 12, 1, false, 9,
+         {44, 46, 44, 46, 44, 9, 9, 9, 9, 9, 9, 9}, {}, "", -1},
         {"ShortSubBlocks", withMarker(Frame(2, PackCodes(2, {4, 1, 2, 6, 7, 3, 5}), {1, 2, 1})), 7, 1, false, 0,
          {1, 2, 1, 2, 2, 1, 3}, {}, "", -1},
         {"InterlacedRowsOrder", withMarker(Frame(3, PackCodes(3, {8, 1, 2, 3, 4, 9}))), 1, 4, true, 0, {1, 3, 2, 4}, {}, "", -1},
