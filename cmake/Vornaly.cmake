@@ -46,6 +46,26 @@ function(vornaly_add_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   vornaly_target_defaults(${name})
+  # Recorded for the layering check: which project libraries this one may include.
+  if(name MATCHES "^vornaly_([a-z]+)$" AND EXISTS "${CMAKE_SOURCE_DIR}/src/${CMAKE_MATCH_1}")
+    set(lib "${CMAKE_MATCH_1}")
+    set(deps "")
+    foreach(d IN LISTS A_DEPS)
+      if(d MATCHES "^vornaly_([a-z]+)$")
+        list(APPEND deps "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    list(JOIN deps "," deps)
+    set_property(GLOBAL APPEND PROPERTY VORNALY_LAYERS "${lib}:${deps}")
+  endif()
+endfunction()
+
+# A CTest check that every library includes only the libraries it links, and links only those.
+function(vornaly_add_layering_check)
+  get_property(layers GLOBAL PROPERTY VORNALY_LAYERS)
+  list(JOIN layers "|" layers)
+  add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+    "-DLAYERS=${layers}" -P "${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake")
 endfunction()
 
 # vornaly_add_gtest(name SOURCES ... DEPS ... [GUI])

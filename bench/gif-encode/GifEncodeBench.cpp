@@ -2,7 +2,7 @@
 // and output size) and frame decoding (DecompressFrame vs DGifSlurp) on generated pictures.
 #include "CodecSupport.h"
 
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Extensions and their class registries (part of GIFImage.h).
-#include "gif/GIFImage.h"
+// Extensions and their class registries (part of GIFImage.h; built on the stream items).
+#include "gif/GIFItems.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // One frame: reading, pixel buffer, image data and direct rendering.
 #include "gif/GIFImage.h"
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <algorithm>
 #include <cstring>

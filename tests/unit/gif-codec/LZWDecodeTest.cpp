@@ -3,7 +3,7 @@
 #include "CodecSupport.h"
 #include "ReferenceLZW.h"
 
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,8 @@ struct TDecodeCase {
     std::string error;
     int64_t position;  // -1: just before the marker
 };
+// Test listings and failures name the case instead of dumping its bytes.
+void PrintTo(const TDecodeCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TDecodeCase> decodeCases()
 {

@@ -1,7 +1,7 @@
 // What the encoders and the sub-block writer promise beyond round trips.
 #include "CodecSupport.h"
 
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pixels encoded by both encoders decode to the same pixels with our decoder and with giflib.
 #include "CodecSupport.h"
 
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <gtest/gtest.h>
 

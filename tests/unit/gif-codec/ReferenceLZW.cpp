@@ -1,6 +1,6 @@
 #include "ReferenceLZW.h"
 
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <memory>
 #include <stdexcept>

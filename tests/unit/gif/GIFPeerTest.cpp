@@ -91,6 +91,7 @@ struct EncodedCase {
     Content content;
     bool localTable; // the frame carries its own table instead of the global one
 };
+void PrintTo(const EncodedCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<uint8_t> makePixels(int bits, int width, int height, Content content, unsigned seed)
 {

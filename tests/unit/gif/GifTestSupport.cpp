@@ -1,6 +1,6 @@
 #include "GifTestSupport.h"
 
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gif/GIFWriter.h"
+#include "gif/internal/GIFWriter.h"
 
 #include "gif/GIFTypes.h"
 

@@ -2,7 +2,7 @@
 // The LZW codec of GIF image data: the frame decoder and the two encoders.
 #include "gif/GIFStream.h"
 #include "gif/GIFTypes.h"
-#include "gif/GIFWriter.h"
+#include "gif/internal/GIFWriter.h"
 
 #include <cstdint>
 #include <memory>

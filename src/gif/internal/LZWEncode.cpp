@@ -1,5 +1,5 @@
 // The two encoders of GIF image data and their common bit packer and pixel cursor.
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // loops) fall back to walking the prefix chains as they stand at the moment of use. Strings of up
 // to 8 bytes also live in their table entry and go out with one 8-byte store; the bytes a wide
 // store puts past the string ("slack") are overwritten by what follows or get the fill back.
-#include "gif/LZW.h"
+#include "gif/internal/LZW.h"
 
 #include <algorithm>
 #include <bit>
