@@ -100,6 +100,23 @@ TEST_F(Loader, ASecondLoadShowsTheAddressBoxAndRebuildsButtons)
     EXPECT_EQ(buttons.count("Jump Button"), 2);
 }
 
+// A GIF of one frame with a two-colour global table; the frame's data is one pixel.
+QByteArray gifOf(int screenWidth, int screenHeight, int frameWidth, int frameHeight)
+{
+    QByteArray b("GIF89a");
+    const auto u16 = [&b](int v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>(v >> 8);
+    };
+    u16(screenWidth);
+    u16(screenHeight);
+    b += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff,", 10);
+    for (const int v : {0, 0, frameWidth, frameHeight})
+        u16(v);
+    b += QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
+    return b;
+}
+
 struct FailureCase {
     const char* name;
     QByteArray from;
@@ -135,6 +152,9 @@ TEST_P(LoaderFailure, ShowsItsMessage)
     write("half.jpg", jpeg.left(jpeg.size() / 2));
     write("empty.bmp", QByteArray());
     write("not.gif", "GIF89a but nothing more");
+    write("wide.gif", gifOf(8193, 1, 1, 1));
+    // Refused before its 67 million pixels are allocated.
+    write("hugeframe.gif", gifOf(1, 1, 8193, 8193));
     write("pic.png", bmp);
 
     const auto& c = GetParam();
@@ -154,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ZeroBytes", "1=bg.bmp", "1=empty.bmp", skin::kBadBackgroundImage},
         FailureCase{"ThirtyThousandWide", "1=bg.bmp", "1=wide.bmp", skin::kBadBackgroundImage},
         FailureCase{"BadGif", "1=bg.bmp", "1=not.gif", skin::kBadBackgroundImage},
+        FailureCase{"GifScreenWiderThanTheSkinAllows", "1=bg.bmp", "1=wide.gif", skin::kBadBackgroundImage},
+        FailureCase{"GifFrameBeyondTheSkinLimit", "1=bg.bmp", "1=hugeframe.gif", skin::kBadBackgroundImage},
         FailureCase{"ExitWithSixItems", "1=exit.bmp,50,12,6,6,1,0", "1=exit.bmp,50,12,6,6,1", skin::kBadFile},
         FailureCase{"ExitPictureMissing", "1=exit.bmp,50,12,6,6,1,0", "1=gone.bmp,50,12,6,6,1,0", skin::kBadFile},
         FailureCase{"BrowserNotInteger", "1=h,5,20,40,15,1,0", "1=h,5,twenty,40,15,1,0", skin::kBadFile},
@@ -348,6 +370,14 @@ TEST_F(Loader, JpegAndUpperCaseExtension)
     load(replaced(shaped(), "1=bg.bmp", "1=BG.JPG"));
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(form.size(), QSize(30, 20));
+}
+
+TEST_F(Loader, SmallHandMadeGifLoads)
+{
+    write("small.gif", gifOf(3, 2, 1, 1));
+    load(replaced(shaped(), "1=bg.bmp", "1=small.gif"));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(form.size(), QSize(3, 2));
 }
 
 TEST_F(Loader, GifBackgroundTakesItsFirstFrame)
