@@ -1,5 +1,6 @@
 #include "app/Config.h"
 
+#include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
@@ -67,6 +68,8 @@ std::string fileNamePart(const std::string& path)
 std::string resolveRelativePath(const std::string& relative, const std::string& base)
 {
     if (relative.empty()) return {};
+    // Written the Linux way from the root: a host path, not below the base.
+    if (relative[0] == '/') return platform::toSystemPath(relative).toStdString();
     std::string trimmedBase = base;
     if (!trimmedBase.empty() && trimmedBase.back() == '\\') trimmedBase.pop_back();
 
@@ -86,7 +89,8 @@ std::string resolveRelativePath(const std::string& relative, const std::string& 
 std::string skinPackagePath(const std::string& defaultSkinDir, const std::string& programDir)
 {
     std::string value = defaultSkinDir;
-    if (!endsWithKzp(value)) value += (!value.empty() && value.back() == '\\') ? "Skin.kzp" : "\\Skin.kzp";
+    const bool separatorLast = !value.empty() && (value.back() == '\\' || value.back() == '/');
+    if (!endsWithKzp(value)) value += separatorLast ? "Skin.kzp" : "\\Skin.kzp";
     return resolveRelativePath(value, programDir);
 }
 

@@ -19,7 +19,8 @@ std::string fileNamePart(const std::string& path);
 
 // Joins a relative path onto a base directory segment by segment: ".." drops the last segment,
 // "." is skipped, anything else (an empty segment too) is appended. A drive-qualified or rooted
-// relative path is not recognised; its segments are simply appended.
+// relative path is not recognised; its segments are simply appended. A path written the Linux way
+// from the root ("/opt/skins") is a host path: its system form, without the base.
 std::string resolveRelativePath(const std::string& relative, const std::string& base);
 
 // The package a DefaultSkinDir value names: a value not ending in ".kzp" (any case) is a

@@ -51,10 +51,11 @@ void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
     const std::string key = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string name = lookUpPictureName(key, skinDir, tableFileName);
     qCInfo(lcApp).noquote() << "dropped:" << platform::fromAnsi(key) << "->" << platform::fromAnsi(name);
-    if (!platform::fileExists(contentRoot + name)) return;
+    const QByteArray file = platform::joinPath(contentRoot, name);
+    if (!platform::fileExists(file)) return;
 
     // An unknown or broken picture raises the loader's error for the exception display.
-    const QImage picture = platform::loadRegisteredPicture(contentRoot + name);
+    const QImage picture = platform::loadRegisteredPicture(file);
     if (!DemoImage) return;
     DemoImage->Image->setPixmap(QPixmap::fromImage(picture));
     DemoImage->Image->adjustSize();

@@ -1,5 +1,6 @@
 #include "app/PictureTable.h"
 
+#include "platform/Drives.h"
 #include "platform/FileSystem.h"
 
 std::string scanPictureTable(std::string_view data, const std::string& key)
@@ -26,7 +27,8 @@ std::string scanPictureTable(std::string_view data, const std::string& key)
 
 std::string pictureTablePath(const std::string& skinDir, const std::string& tableFileName)
 {
-    return skinDir + (tableFileName.empty() ? std::string("table.txt") : tableFileName);
+    const std::string name = tableFileName.empty() ? std::string("table.txt") : tableFileName;
+    return platform::joinPath(skinDir, name).toStdString();
 }
 
 std::string lookUpPictureName(const std::string& key, const std::string& skinDir,
