@@ -78,13 +78,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched != form_ || event->type() != QEvent::Show || event->spontaneous())
+            return false;
         QWindow* native = form_->windowHandle();
-        if (watched == form_ && event->type() == QEvent::Show && !event->spontaneous() && native &&
-            !native->isVisible()) {
-            const Qt::WindowStates wanted = form_->windowState() & ~Qt::WindowActive;
-            if (native->windowStates() != wanted)
-                native->setWindowStates(wanted);
-        }
+        const Qt::WindowStates wanted = form_->windowState() & ~Qt::WindowActive;
+        if (native && !native->isVisible() && native->windowStates() != wanted)
+            native->setWindowStates(wanted);
         return false;
     }
 
