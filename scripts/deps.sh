@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick gifsicle
   xdg-utils
-  xvfb xauth xdotool x11-utils x11-apps
+  xvfb xauth xdotool x11-utils x11-apps twm
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
