@@ -30,9 +30,9 @@ QList<QRgb> WindowsHalftonePalette();
 QImage ReduceColors(const QImage& bitmap, TColorReduction reduction, TDitherMode dither, int reductionBits,
                     const QList<QRgb>* palette);
 
-// One palette for several bitmaps: the octree of all their pixels, `colors` (1..256) entries at
-// most, or with `windows` 236 quantized colours framed by the 20 static colours. `colorBits`
-// (1..8) limits the palette to 2^colorBits entries. Raises "Invalid bitmap list" for an empty list
-// or a null bitmap among them, and "Invalid image dimensions" for a bitmap over
-// GIFMaximumFramePixels.
+// One palette for several bitmaps: the octree of all their pixels, `colors` entries at most
+// (clamped to 1..256), or with `windows` 236 quantized colours framed by the 20 static colours.
+// `colorBits` (1..8, else "Invalid Bits Per Pixel value") is the depth of the octree: the bits
+// per channel that tell colours apart. Raises "Invalid bitmap list" for an empty list or a null
+// bitmap among them, and "Invalid image dimensions" for a bitmap over GIFMaximumFramePixels.
 QList<QRgb> CreateOptimizedPaletteFromManyBitmaps(const QList<QImage>& bitmaps, int colors, int colorBits, bool windows);
