@@ -34,9 +34,17 @@ public:
         count = count < 0 ? 0 : count > 256 ? 256 : count;
         colors_.count = count;
         inverse_.fill(-1);
+        // Entries past the count sit far away from every colour, so the search runs over a fixed
+        // 256 entries that the compiler turns into vector code.
+        red_.fill(kFar);
+        green_.fill(kFar);
+        blue_.fill(kFar);
         for (int i = 0; i < count; ++i) {
             const int r = (palette[i] >> 16) & 0xFF, g = (palette[i] >> 8) & 0xFF, b = palette[i] & 0xFF;
             colors_.Set(i, r, g, b);
+            red_[size_t(i)] = int16_t(r);
+            green_[size_t(i)] = int16_t(g);
+            blue_[size_t(i)] = int16_t(b);
             int16_t& cell = inverse_[Cell(r, g, b)];
             if (cell == -1)
                 cell = int16_t(i);
@@ -54,26 +62,38 @@ public:
             cell = int16_t(Search(r, g, b));
         return cell;
     }
+    // The index and the colour it stands for.
+    int LookupColor(int r, int g, int b, int& cr, int& cg, int& cb)
+    {
+        const int index = Lookup(r, g, b);
+        const auto& c = colors_.rgb[size_t(index)];
+        cr = c[0];
+        cg = c[1];
+        cb = c[2];
+        return index;
+    }
 
     // The uncached answer: the least Manhattan distance, the first of equals.
     int Search(int r, int g, int b) const
     {
-        int best = 0, bestDistance = 1 << 30;
-        for (int i = 0; i < colors_.count; ++i) {
-            const auto& c = colors_.rgb[i];
-            const int d = std::abs(r - c[0]) + std::abs(g - c[1]) + std::abs(b - c[2]);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = i;
-                if (d == 0)
-                    break;
-            }
-        }
-        return best;
+        if (colors_.count == 0)
+            return 0;
+        alignas(32) std::array<int16_t, 256> distance;
+        for (size_t i = 0; i < 256; ++i)
+            distance[i] = int16_t(std::abs(r - red_[i]) + std::abs(g - green_[i]) + std::abs(b - blue_[i]));
+        int16_t best = distance[0];
+        for (size_t i = 1; i < 256; ++i)
+            best = distance[i] < best ? distance[i] : best;
+        int index = 0;
+        while (distance[size_t(index)] != best)
+            ++index;
+        return index;
     }
 
 private:
+    static constexpr int16_t kFar = 10000;
     TLookupColors colors_;
+    std::array<int16_t, 256> red_, green_, blue_;
     std::array<int16_t, kCells> inverse_;
 };
 
@@ -87,16 +107,26 @@ public:
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
                     colors_.Set(r * 36 + g * 6 + b, r * 51, g * 51, b * 51);
-        for (int v = 0; v < 256; ++v)
-            level_[v] = uint8_t((v + 3) / 51);
+        for (int v = 0; v < 256; ++v) {
+            const int level = (v + 3) / 51;
+            level_[size_t(v)] = {int16_t(level * 36), int16_t(level * 6), int16_t(level), int16_t(level * 51)};
+        }
     }
     int Count() const { return colors_.count; }
     const TLookupColors& Colors() const { return colors_; }
-    int Lookup(int r, int g, int b) const { return level_[r] * 36 + level_[g] * 6 + level_[b]; }
+    int Lookup(int r, int g, int b) const { return level_[size_t(r)][0] + level_[size_t(g)][1] + level_[size_t(b)][2]; }
+    // Each channel's colour straight from its own level, not through the index.
+    int LookupColor(int r, int g, int b, int& cr, int& cg, int& cb) const
+    {
+        cr = level_[size_t(r)][3];
+        cg = level_[size_t(g)][3];
+        cb = level_[size_t(b)][3];
+        return Lookup(r, g, b);
+    }
 
 private:
     TLookupColors colors_;
-    std::array<uint8_t, 256> level_{};
+    std::array<std::array<int16_t, 4>, 256> level_{}; // level x 36, x 6, x 1 and x 51
 };
 
 // 256 grays: gray = (r * 77 + g * 150 + b * 29) >> 8 is both the index and the colour.
@@ -111,6 +141,11 @@ public:
     int Count() const { return colors_.count; }
     const TLookupColors& Colors() const { return colors_; }
     static int Lookup(int r, int g, int b) { return (r * 77 + g * 150 + b * 29) >> 8; }
+    static int LookupColor(int r, int g, int b, int& cr, int& cg, int& cb)
+    {
+        cr = cg = cb = Lookup(r, g, b);
+        return cr;
+    }
 
 private:
     TLookupColors colors_;
@@ -128,6 +163,12 @@ public:
     int Count() const { return colors_.count; }
     const TLookupColors& Colors() const { return colors_; }
     static int Lookup(int r, int g, int b) { return r * 77 + g * 150 + b * 29 < 32513 ? 0 : 1; }
+    static int LookupColor(int r, int g, int b, int& cr, int& cg, int& cb)
+    {
+        const int index = Lookup(r, g, b);
+        cr = cg = cb = index * 255;
+        return index;
+    }
 
 private:
     TLookupColors colors_;

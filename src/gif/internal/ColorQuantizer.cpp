@@ -3,7 +3,7 @@
 #include <algorithm>
 
 TColorQuantizer::TColorQuantizer(int maxColors, int colorBits)
-    : maxColors_(std::max(1, maxColors)), colorBits_(std::clamp(colorBits, 1, 8))
+    : maxColors_(std::max(1, maxColors)), colorBits_(std::clamp(colorBits, 1, 8)), cache_(size_t(1) << (3 * kCacheLevels))
 {
     nodes_.reserve(4096);
     nodes_.emplace_back(); // the root, level 0
@@ -37,24 +37,13 @@ void TColorQuantizer::FreeNode(int32_t node)
     free_.push_back(node);
 }
 
-void TColorQuantizer::AddToLeaf(int32_t node, int r, int g, int b)
-{
-    TOctreeNode& n = nodes_[size_t(node)];
-    ++n.pixelCount;
-    n.red += uint64_t(r);
-    n.green += uint64_t(g);
-    n.blue += uint64_t(b);
-}
-
 void TColorQuantizer::AddColor(int r, int g, int b)
 {
-    const uint32_t color = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-    if (color == lastColor_ && lastLeaf_ >= 0) {
-        AddToLeaf(lastLeaf_, r, g, b);
-        return; // an existing leaf: the leaf count is unchanged, nothing to reduce
-    }
-    int32_t node = 0;
-    uint32_t level = 0;
+    constexpr int drop = 8 - kCacheLevels;
+    TCacheEntry& entry = cache_[size_t((r >> drop) << (2 * kCacheLevels) | (g >> drop) << kCacheLevels | (b >> drop))];
+    const bool cached = entry.generation == generation_;
+    int32_t node = cached ? entry.node : 0;
+    uint32_t level = nodes_[size_t(node)].level;
     bool created = false;
     while (!nodes_[size_t(node)].leaf) {
         const int shift = 7 - int(level);
@@ -67,10 +56,16 @@ void TColorQuantizer::AddColor(int r, int g, int b)
         }
         node = child;
         ++level;
+        if (!cached && int(level) == kCacheLevels) {
+            entry.generation = generation_;
+            entry.node = node;
+        }
+    }
+    if (!cached && int(level) < kCacheLevels) {
+        entry.generation = generation_;
+        entry.node = node;
     }
     AddToLeaf(node, r, g, b);
-    lastColor_ = color;
-    lastLeaf_ = node;
     if (created) {
         while (leafCount_ > maxColors_ && Reduce()) {
         }
@@ -114,7 +109,7 @@ bool TColorQuantizer::Reduce()
     }
     n.leaf = true;
     leafCount_ -= children - 1;
-    lastLeaf_ = -1;
+    ++generation_;
     return true;
 }
 

@@ -32,7 +32,14 @@ private:
     int32_t CreateNode(uint32_t level);
     void FreeNode(int32_t node);
     bool Reduce();
-    void AddToLeaf(int32_t node, int r, int g, int b);
+    void AddToLeaf(int32_t node, int r, int g, int b)
+    {
+        TOctreeNode& n = nodes_[size_t(node)];
+        ++n.pixelCount;
+        n.red += uint64_t(r);
+        n.green += uint64_t(g);
+        n.blue += uint64_t(b);
+    }
     void Collect(int32_t node, std::vector<TPaletteColor>& palette) const;
 
     int maxColors_;
@@ -41,7 +48,14 @@ private:
     std::vector<TOctreeNode> nodes_; // node 0 is the root
     std::vector<int32_t> free_;
     int32_t reducible_[9] = {};      // heads per level; 0 = empty
-    // The leaf the previous colour ended in, valid until the next reduction frees nodes.
-    uint32_t lastColor_ = 0xFFFFFFFF;
-    int32_t lastLeaf_ = -1;
+    // Where the descent of a colour stands after at most kCacheLevels levels, per colour at
+    // kCacheLevels bits per channel; an entry is good while no reduction has freed nodes since it
+    // was made (its generation is the current one). Nodes are only freed by reductions.
+    static constexpr int kCacheLevels = 4;
+    struct TCacheEntry {
+        uint32_t generation = 0;
+        int32_t node = 0;
+    };
+    std::vector<TCacheEntry> cache_;
+    uint32_t generation_ = 1;
 };

@@ -170,13 +170,82 @@ public:
     }
 
 private:
+    // The same sums as Step, with the errors still to be added kept in locals: those for the pixels
+    // ahead in this row, and those for the cells of the rows below around the current column, each
+    // stored once when no later pixel of the row can reach it. The chain from one pixel's error to
+    // the next pixel's value then never goes through memory.
     template <int D>
     void Row(const uint8_t* src, TPixelLayout layout, uint8_t* dst)
     {
+        constexpr int B = kBorder, Span = 2 * kBorder + 1;
+        TAhead ahead = {}; // ahead[k]: for the pixel k further along the scan
+        TBelow below = {}; // below[r - 1][j]: row r, cell at offset j - B
         const uint8_t* p = src + ptrdiff_t(this->column_) * layout.step;
         const int step = D * layout.step;
-        for (int n = 0, x = this->column_; n < this->width_; ++n, x += D, p += step)
-            dst[x] = uint8_t(Step<D>(x, p[layout.r], p[layout.g], p[layout.b]));
+        int x = this->column_;
+        for (int n = 0; n < this->width_; ++n, x += D, p += step) {
+            const int* own = rows_[0] + size_t(x + B) * 3;
+            const int vr = gifreduce::Clamp255(p[layout.r] + (own[0] + ahead[0][0] + kDivisor / 2) / kDivisor);
+            const int vg = gifreduce::Clamp255(p[layout.g] + (own[1] + ahead[0][1] + kDivisor / 2) / kDivisor);
+            const int vb = gifreduce::Clamp255(p[layout.b] + (own[2] + ahead[0][2] + kDivisor / 2) / kDivisor);
+            int cr, cg, cb;
+            dst[x] = uint8_t(this->lookup_.LookupColor(vr, vg, vb, cr, cg, cb));
+            const int e[3] = {vr - cr, vg - cg, vb - cb};
+#pragma GCC unroll 8
+            for (int k = 0; k < B; ++k)
+                #pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c)
+                    ahead[k][c] = ahead[k + 1][c];
+            ahead[B][0] = ahead[B][1] = ahead[B][2] = 0;
+            Collect(ahead, below, e, std::make_index_sequence<Kernel::kTaps.size()>{});
+            if constexpr (kRows > 1) {
+#pragma GCC unroll 8
+                for (int r = 0; r < kRows - 1; ++r) {
+                    int* cell = rows_[r + 1] + ptrdiff_t(x - B * D + B) * 3;
+                    #pragma GCC unroll 3
+                    for (int c = 0; c < 3; ++c)
+                        cell[c] += below[r][0][c];
+#pragma GCC unroll 8
+                    for (int j = 0; j + 1 < Span; ++j)
+                        #pragma GCC unroll 3
+                        for (int c = 0; c < 3; ++c)
+                            below[r][j][c] = below[r][j + 1][c];
+                    below[r][Span - 1][0] = below[r][Span - 1][1] = below[r][Span - 1][2] = 0;
+                }
+            }
+        }
+        // What is still pending is for the cells around the position after the last pixel, which
+        // the shift above has made the current one (the border takes those past the edge).
+        if constexpr (kRows > 1)
+            for (int r = 0; r < kRows - 1; ++r)
+#pragma GCC unroll 8
+                for (int j = 0; j + 1 < Span; ++j) {
+                    int* cell = rows_[r + 1] + ptrdiff_t(x + (j - B) * D + B) * 3;
+                    #pragma GCC unroll 3
+                    for (int c = 0; c < 3; ++c)
+                        cell[c] += below[r][j][c];
+                }
+    }
+
+    using TAhead = int[kBorder + 1][3];
+    using TBelow = int[kRows > 1 ? kRows - 1 : 1][2 * kBorder + 1][3];
+
+    template <size_t... I>
+    static void Collect(TAhead& ahead, TBelow& below, const int (&e)[3], std::index_sequence<I...>)
+    {
+        (CollectTap<Kernel::kTaps[I]>(ahead, below, e), ...);
+    }
+
+    template <TKernelTap T>
+    static void CollectTap(TAhead& ahead, TBelow& below, const int (&e)[3])
+    {
+        #pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            if constexpr (T.row == 0)
+                ahead[T.offset - 1][c] += e[c] * T.weight;
+            else
+                below[T.row - 1][T.offset + kBorder][c] += e[c] * T.weight;
+        }
     }
 
     template <int D>
@@ -186,9 +255,9 @@ private:
         const int vr = gifreduce::Clamp255(r + (own[0] + kDivisor / 2) / kDivisor);
         const int vg = gifreduce::Clamp255(g + (own[1] + kDivisor / 2) / kDivisor);
         const int vb = gifreduce::Clamp255(b + (own[2] + kDivisor / 2) / kDivisor);
-        const int index = this->lookup_.Lookup(vr, vg, vb);
-        const auto& chosen = this->lookup_.Colors().rgb[index];
-        const int er = vr - chosen[0], eg = vg - chosen[1], eb = vb - chosen[2];
+        int cr, cg, cb;
+        const int index = this->lookup_.LookupColor(vr, vg, vb, cr, cg, cb);
+        const int er = vr - cr, eg = vg - cg, eb = vb - cb;
         Spread<D>(x, er, eg, eb, std::make_index_sequence<Kernel::kTaps.size()>{});
         return index;
     }
