@@ -223,14 +223,23 @@ public:
         };
         std::printf("\nPeer time / our time (higher: ours faster)             processor   wall clock\n");
         for (const auto& [ours, peer] : pairs) {
-            const auto a = cpuSeconds_.find(ours), b = cpuSeconds_.find(peer);
-            if (a != cpuSeconds_.end() && b != cpuSeconds_.end())
-                std::printf("  %-38s / %-30s %8.1fx %8.1fx\n", peer.c_str(), ours.c_str(), b->second / a->second,
-                            wallSeconds_[peer] / wallSeconds_[ours]);
+            const std::string a = named(ours), b = named(peer);
+            if (!a.empty() && !b.empty())
+                std::printf("  %-38s / %-30s %8.1fx %8.1fx\n", peer.c_str(), ours.c_str(),
+                            cpuSeconds_[b] / cpuSeconds_[a], wallSeconds_[b] / wallSeconds_[a]);
         }
     }
 
 private:
+    // The run whose name is `prefix` or continues it with "/" (fixed iterations add to the name).
+    std::string named(const std::string& prefix) const
+    {
+        for (const auto& [name, seconds] : cpuSeconds_)
+            if (name == prefix || name.rfind(prefix + "/", 0) == 0)
+                return name;
+        return {};
+    }
+
     std::map<std::string, double> cpuSeconds_, wallSeconds_;
 };
 

@@ -27,6 +27,7 @@ struct TLookupColors {
 // of equal distances winning, made with the first colour that falls into the cell.
 class TFastColorLookup {
 public:
+    static constexpr bool kChannelwise = false;
     static constexpr int kCells = 32768;
 
     TFastColorLookup(const TPaletteColor* palette, int count)
@@ -100,6 +101,9 @@ private:
 // The 216-colour web palette: level = (value + 3) / 51 per channel, index = r * 36 + g * 6 + b.
 class TNetscapeColorLookup {
 public:
+    // The channels are looked up apart: ChannelwiseLookup takes unclamped values.
+    static constexpr bool kChannelwise = true;
+    static constexpr int kReach = 1024; // unclamped values from -kReach to 255 + kReach
     TNetscapeColorLookup()
     {
         colors_.count = 216;
@@ -111,6 +115,23 @@ public:
             const int level = (v + 3) / 51;
             level_[size_t(v)] = {int16_t(level * 36), int16_t(level * 6), int16_t(level), int16_t(level * 51)};
         }
+        for (int u = -kReach; u < 256 + kReach; ++u) {
+            const int v = u < 0 ? 0 : u > 255 ? 255 : u, level = (v + 3) / 51;
+            channel_[size_t(u + kReach)] = {int8_t(level), int8_t(v - level * 51)};
+        }
+    }
+    // Each value clamped to 0..255, then as Lookup; the errors are the clamped values minus the
+    // colour chosen. The engines' kernels weigh to their divisor and errors stay within 0..255 in
+    // size, so a value never strays more than 256 past the channel range; the reach covers that.
+    int ChannelwiseLookup(int r, int g, int b, int& er, int& eg, int& eb) const
+    {
+        const TChannel& cr = channel_[size_t(r + kReach)];
+        const TChannel& cg = channel_[size_t(g + kReach)];
+        const TChannel& cb = channel_[size_t(b + kReach)];
+        er = cr.error;
+        eg = cg.error;
+        eb = cb.error;
+        return cr.level * 36 + cg.level * 6 + cb.level;
     }
     int Count() const { return colors_.count; }
     const TLookupColors& Colors() const { return colors_; }
@@ -127,11 +148,17 @@ public:
 private:
     TLookupColors colors_;
     std::array<std::array<int16_t, 4>, 256> level_{}; // level x 36, x 6, x 1 and x 51
+    struct TChannel {
+        int8_t level;
+        int8_t error; // -3..47
+    };
+    std::array<TChannel, 256 + 2 * kReach> channel_{};
 };
 
 // 256 grays: gray = (r * 77 + g * 150 + b * 29) >> 8 is both the index and the colour.
 class TGrayScaleLookup {
 public:
+    static constexpr bool kChannelwise = false;
     TGrayScaleLookup()
     {
         colors_.count = 256;
@@ -154,6 +181,7 @@ private:
 // Black (0) and white (1), split at a weighted sum of 32513.
 class TMonochromeLookup {
 public:
+    static constexpr bool kChannelwise = false;
     TMonochromeLookup()
     {
         colors_.count = 2;

@@ -120,6 +120,14 @@ constexpr int KernelBorder()
         border = std::max(border, t.offset < 0 ? -t.offset : t.offset);
     return border;
 }
+template <class Kernel>
+constexpr bool WeighsToDivisor()
+{
+    int sum = 0;
+    for (const TKernelTap& t : Kernel::kTaps)
+        sum += t.weight;
+    return sum == Kernel::kDivisor;
+}
 inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 } // namespace gifreduce
 
@@ -134,6 +142,8 @@ public:
     static constexpr int kRows = gifreduce::KernelRows<Kernel>();
     static constexpr int kBorder = gifreduce::KernelBorder<Kernel>();
     static constexpr int kDivisor = Kernel::kDivisor;
+    // Keeps every value handed on within a channel's range plus or minus 256.
+    static_assert(gifreduce::WeighsToDivisor<Kernel>());
 
     TErrorDiffusionDitherer(int width, Lookup& lookup)
         : Base(width, lookup), rowCells_(size_t(width + 2 * kBorder) * 3), errors_(rowCells_ * kRows, 0)
@@ -162,10 +172,13 @@ public:
 
     void DitherRow(const uint8_t* src, TPixelLayout layout, uint8_t* dst)
     {
-        if (this->direction_ > 0)
-            Row<1>(src, layout, dst);
+        // The two layouts met in practice get code of their own: fixed offsets free registers.
+        if (layout.step == 4 && layout.r == 2 && layout.g == 1 && layout.b == 0)
+            this->direction_ > 0 ? Row<1, 4, 2, 1, 0>(src, layout, dst) : Row<-1, 4, 2, 1, 0>(src, layout, dst);
+        else if (layout.step == 3 && layout.r == 0 && layout.g == 1 && layout.b == 2)
+            this->direction_ > 0 ? Row<1, 3, 0, 1, 2>(src, layout, dst) : Row<-1, 3, 0, 1, 2>(src, layout, dst);
         else
-            Row<-1>(src, layout, dst);
+            this->direction_ > 0 ? Row<1>(src, layout, dst) : Row<-1>(src, layout, dst);
         NextLine();
     }
 
@@ -174,23 +187,40 @@ private:
     // ahead in this row, and those for the cells of the rows below around the current column, each
     // stored once when no later pixel of the row can reach it. The chain from one pixel's error to
     // the next pixel's value then never goes through memory.
-    template <int D>
+    // Step and the offsets are the layout's when known at compile time (0: take them from layout).
+    template <int D, int Step = 0, int R = 0, int G = 0, int Bl = 0>
     void Row(const uint8_t* src, TPixelLayout layout, uint8_t* dst)
     {
+        if constexpr (Step != 0)
+            layout = TPixelLayout{Step, R, G, Bl};
         constexpr int B = kBorder, Span = 2 * kBorder + 1;
         TAhead ahead = {}; // ahead[k]: for the pixel k further along the scan
         TBelow below = {}; // below[r - 1][j]: row r, cell at offset j - B
-        const uint8_t* p = src + ptrdiff_t(this->column_) * layout.step;
-        const int step = D * layout.step;
+        // Locals: the index bytes written could otherwise alias every member.
+        const std::array<int*, kRows> rows = rows_;
+        Lookup& lookup = this->lookup_;
+        const int width = this->width_;
+        const int rOff = Step ? R : layout.r, gOff = Step ? G : layout.g, bOff = Step ? Bl : layout.b;
+        const int step = D * (Step ? Step : layout.step);
+        const uint8_t* p = src + ptrdiff_t(this->column_) * (Step ? Step : layout.step);
         int x = this->column_;
-        for (int n = 0; n < this->width_; ++n, x += D, p += step) {
-            const int* own = rows_[0] + size_t(x + B) * 3;
-            const int vr = gifreduce::Clamp255(p[layout.r] + (own[0] + ahead[0][0] + kDivisor / 2) / kDivisor);
-            const int vg = gifreduce::Clamp255(p[layout.g] + (own[1] + ahead[0][1] + kDivisor / 2) / kDivisor);
-            const int vb = gifreduce::Clamp255(p[layout.b] + (own[2] + ahead[0][2] + kDivisor / 2) / kDivisor);
-            int cr, cg, cb;
-            dst[x] = uint8_t(this->lookup_.LookupColor(vr, vg, vb, cr, cg, cb));
-            const int e[3] = {vr - cr, vg - cg, vb - cb};
+        for (int n = 0; n < width; ++n, x += D, p += step) {
+            const int* own = rows[0] + size_t(x + B) * 3;
+            const int ur = p[rOff] + (own[0] + ahead[0][0] + kDivisor / 2) / kDivisor;
+            const int ug = p[gOff] + (own[1] + ahead[0][1] + kDivisor / 2) / kDivisor;
+            const int ub = p[bOff] + (own[2] + ahead[0][2] + kDivisor / 2) / kDivisor;
+            int e[3];
+            if constexpr (Lookup::kChannelwise) {
+                // Clamping, the level and the error of each channel in one table read.
+                dst[x] = uint8_t(lookup.ChannelwiseLookup(ur, ug, ub, e[0], e[1], e[2]));
+            } else {
+                const int vr = gifreduce::Clamp255(ur), vg = gifreduce::Clamp255(ug), vb = gifreduce::Clamp255(ub);
+                int cr, cg, cb;
+                dst[x] = uint8_t(lookup.LookupColor(vr, vg, vb, cr, cg, cb));
+                e[0] = vr - cr;
+                e[1] = vg - cg;
+                e[2] = vb - cb;
+            }
 #pragma GCC unroll 8
             for (int k = 0; k < B; ++k)
                 #pragma GCC unroll 3
@@ -201,7 +231,7 @@ private:
             if constexpr (kRows > 1) {
 #pragma GCC unroll 8
                 for (int r = 0; r < kRows - 1; ++r) {
-                    int* cell = rows_[r + 1] + ptrdiff_t(x - B * D + B) * 3;
+                    int* cell = rows[size_t(r) + 1] + ptrdiff_t(x - B * D + B) * 3;
                     #pragma GCC unroll 3
                     for (int c = 0; c < 3; ++c)
                         cell[c] += below[r][0][c];
@@ -220,7 +250,7 @@ private:
             for (int r = 0; r < kRows - 1; ++r)
 #pragma GCC unroll 8
                 for (int j = 0; j + 1 < Span; ++j) {
-                    int* cell = rows_[r + 1] + ptrdiff_t(x + (j - B) * D + B) * 3;
+                    int* cell = rows[size_t(r) + 1] + ptrdiff_t(x + (j - B) * D + B) * 3;
                     #pragma GCC unroll 3
                     for (int c = 0; c < 3; ++c)
                         cell[c] += below[r][j][c];
