@@ -186,13 +186,11 @@ private:
     // The same sums as Step, with the errors still to be added kept in locals: those for the pixels
     // ahead in this row, and those for the cells of the rows below around the current column, each
     // stored once when no later pixel of the row can reach it. The chain from one pixel's error to
-    // the next pixel's value then never goes through memory.
-    // Step and the offsets are the layout's when known at compile time (0: take them from layout).
-    template <int D, int Step = 0, int R = 0, int G = 0, int Bl = 0>
+    // the next pixel's value then never goes through memory. Bytes and the offsets are the
+    // layout's when known at compile time (Bytes 0: taken from layout).
+    template <int D, int Bytes = 0, int R = 0, int G = 0, int Bl = 0>
     void Row(const uint8_t* src, TPixelLayout layout, uint8_t* dst)
     {
-        if constexpr (Step != 0)
-            layout = TPixelLayout{Step, R, G, Bl};
         constexpr int B = kBorder, Span = 2 * kBorder + 1;
         TAhead ahead = {}; // ahead[k]: for the pixel k further along the scan
         TBelow below = {}; // below[r - 1][j]: row r, cell at offset j - B
@@ -200,9 +198,10 @@ private:
         const std::array<int*, kRows> rows = rows_;
         Lookup& lookup = this->lookup_;
         const int width = this->width_;
-        const int rOff = Step ? R : layout.r, gOff = Step ? G : layout.g, bOff = Step ? Bl : layout.b;
-        const int step = D * (Step ? Step : layout.step);
-        const uint8_t* p = src + ptrdiff_t(this->column_) * (Step ? Step : layout.step);
+        const int rOff = Bytes ? R : layout.r, gOff = Bytes ? G : layout.g, bOff = Bytes ? Bl : layout.b;
+        const int bytes = Bytes ? Bytes : layout.step;
+        const int step = D * bytes;
+        const uint8_t* p = src + ptrdiff_t(this->column_) * bytes;
         int x = this->column_;
         for (int n = 0; n < width; ++n, x += D, p += step) {
             const int* own = rows[0] + size_t(x + B) * 3;
@@ -223,7 +222,7 @@ private:
             }
 #pragma GCC unroll 8
             for (int k = 0; k < B; ++k)
-                #pragma GCC unroll 3
+#pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c)
                     ahead[k][c] = ahead[k + 1][c];
             ahead[B][0] = ahead[B][1] = ahead[B][2] = 0;
@@ -232,12 +231,12 @@ private:
 #pragma GCC unroll 8
                 for (int r = 0; r < kRows - 1; ++r) {
                     int* cell = rows[size_t(r) + 1] + ptrdiff_t(x - B * D + B) * 3;
-                    #pragma GCC unroll 3
+#pragma GCC unroll 3
                     for (int c = 0; c < 3; ++c)
                         cell[c] += below[r][0][c];
 #pragma GCC unroll 8
                     for (int j = 0; j + 1 < Span; ++j)
-                        #pragma GCC unroll 3
+#pragma GCC unroll 3
                         for (int c = 0; c < 3; ++c)
                             below[r][j][c] = below[r][j + 1][c];
                     below[r][Span - 1][0] = below[r][Span - 1][1] = below[r][Span - 1][2] = 0;
@@ -251,7 +250,7 @@ private:
 #pragma GCC unroll 8
                 for (int j = 0; j + 1 < Span; ++j) {
                     int* cell = rows[size_t(r) + 1] + ptrdiff_t(x + (j - B) * D + B) * 3;
-                    #pragma GCC unroll 3
+#pragma GCC unroll 3
                     for (int c = 0; c < 3; ++c)
                         cell[c] += below[r][j][c];
                 }
@@ -269,7 +268,7 @@ private:
     template <TKernelTap T>
     static void CollectTap(TAhead& ahead, TBelow& below, const int (&e)[3])
     {
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             if constexpr (T.row == 0)
                 ahead[T.offset - 1][c] += e[c] * T.weight;
