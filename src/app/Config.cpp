@@ -1,10 +1,19 @@
 #include "app/Config.h"
 
+#include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+#include <algorithm>
 #include <vector>
+
+#ifndef VORNALY_INSTALL_CONFIG_DIR
+#define VORNALY_INSTALL_CONFIG_DIR "../etc/xdg/vornaly"
+#endif
 
 namespace {
 
@@ -111,10 +120,65 @@ std::string programDirectory()
     return platform::extractFilePath(platform::programPath()).toStdString();
 }
 
+std::vector<std::string> configSearchPath(const std::string& programHostDir,
+                                          const std::function<std::string(const char*)>& env)
+{
+    std::vector<std::string> folders;
+    const std::string configHome = env("XDG_CONFIG_HOME");
+    const std::string home = env("HOME");
+    if (!configHome.empty() && configHome[0] == '/')
+        folders.push_back(configHome);
+    else if (!home.empty() && home[0] == '/')
+        folders.push_back(home + "/.config");
+    const std::string configDirs = env("XDG_CONFIG_DIRS");
+    bool anyDir = false;
+    for (const auto& dir : segments(configDirs, ':')) {
+        if (dir.empty() || dir[0] != '/') continue;
+        folders.push_back(dir);
+        anyDir = true;
+    }
+    if (!anyDir) folders.push_back("/etc/xdg");
+
+    std::vector<std::string> files;
+    for (const auto& folder : folders)
+        files.push_back(QDir::cleanPath(QString::fromStdString(folder + "/vornaly/config.ini")).toStdString());
+    if (!programHostDir.empty()) {
+        const std::string own = QDir::cleanPath(QString::fromStdString(
+            programHostDir + "/" VORNALY_INSTALL_CONFIG_DIR "/config.ini")).toStdString();
+        if (std::find(files.begin(), files.end(), own) == files.end()) files.push_back(own);
+    }
+    return files;
+}
+
+std::string configFilePath(const std::string& programDir)
+{
+    const std::string beside = programDir + "config.ini";
+    if (platform::fileExists(beside)) return beside;
+    const auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    for (const auto& file : configSearchPath(platform::toHostPath(programDir).toStdString(), env))
+        if (QFileInfo(QString::fromStdString(file)).isFile())
+            return platform::toSystemPath(QByteArray::fromStdString(file)).toStdString();
+    return beside;
+}
+
+void readConfigDrives(const std::string& programDir)
+{
+    const std::string file = configFilePath(programDir);
+    if (file == programDir + "config.ini") return;
+    QByteArray host = platform::toHostPath(QByteArray::fromStdString(file));
+    const auto config = platform::IniFile::fromBytes(platform::readWholeHostFile(host).value_or(QByteArray()));
+    host.truncate(host.lastIndexOf('/') + 1);
+    platform::setDrives(platform::DriveTable::build(platform::mounts(), config, host));
+}
+
 std::string locateSkinPackage(const std::string& programDir)
 {
-    const auto value = platform::readProfileString(programDir + "config.ini", "Skin", "DefaultSkinDir");
-    return skinPackagePath(value.toStdString(), programDir);
+    const std::string config = configFilePath(programDir);
+    const auto value = platform::readProfileString(config, "Skin", "DefaultSkinDir");
+    return skinPackagePath(value.toStdString(), directoryPart(config));
 }
 
 std::string locateSkinPackage()

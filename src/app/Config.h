@@ -1,9 +1,12 @@
 #pragma once
-// The program's own settings: "config.ini" beside the program says where the default skin package
-// is and which skin versions are accepted. Paths here are system texts (Windows form, directories
-// ending with a backslash); the platform maps them to the host at the file-system boundary.
+// The program's own settings: "config.ini" beside the program (or, for an installed program, in
+// the XDG configuration folders) says where the default skin package is and which skin versions
+// are accepted. Paths here are system texts (Windows form, directories ending with a backslash);
+// the platform maps them to the host at the file-system boundary.
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A version text that is not three dot-separated groups of decimal digits. Nobody on the way
 // catches it: it reaches the application's standard exception display.
@@ -33,7 +36,23 @@ int versionNumber(const std::string& text);
 // The directory of the running program, system form, ending with a backslash.
 std::string programDirectory();
 
-// The default skin package: "Skin" "DefaultSkinDir" of programDir + "config.ini".
+// Host paths of the config.ini files looked at when there is none beside the program, in order:
+// $XDG_CONFIG_HOME (else ~/.config), each folder of $XDG_CONFIG_DIRS (else /etc/xdg), then the
+// installation's own configuration folder found from the program's place (an install outside
+// /usr). Relative folders in the variables are ignored, as XDG asks. env reads a variable.
+std::vector<std::string> configSearchPath(const std::string& programHostDir,
+                                          const std::function<std::string(const char*)>& env);
+
+// The config.ini the program reads: programDir + "config.ini" when it exists, else the first file
+// of configSearchPath that exists (system form), else programDir + "config.ini" (absent).
+std::string configFilePath(const std::string& programDir);
+
+// Rebuilds the drive table from the config.ini the program reads when that is not the one beside
+// the program (which the host layer reads at start). Relative drive folders are taken from it.
+void readConfigDrives(const std::string& programDir);
+
+// The default skin package: "Skin" "DefaultSkinDir" of the config.ini the program reads, a relative
+// value taken from that file's folder.
 std::string locateSkinPackage(const std::string& programDir);
 std::string locateSkinPackage();
 

@@ -290,7 +290,7 @@ void TfrmMain::Author1Click()
 {
     if (!Author) return;
     Author->skinPackage = skinDir + skinFileName;
-    Author->configFile = services_.programDirectory + "config.ini";
+    Author->configFile = configFilePath(services_.programDirectory);
     Author->exec();
 }
 

@@ -57,7 +57,7 @@ void TfrmMain::Skin1Click()
 bool TfrmMain::skinVersionAccepted(const std::string& path)
 {
     const int version = readVersionNumber(path, "Ver");
-    const std::string config = services_.programDirectory + "config.ini";
+    const std::string config = configFilePath(services_.programDirectory);
     const int lower = readVersionNumber(config, "fromVer");
     const int upper = readVersionNumber(config, "toVer");
     qCInfo(lcSkin) << "version" << version << "accepted from" << lower << "to" << upper;

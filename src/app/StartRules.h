@@ -2,6 +2,7 @@
 // What the command line asks for: which skin package, which first page, which picture table, and
 // whether this is a first window (splash, start placement) or one opened from a link.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,7 @@ StartDecision applyStartRules(const std::vector<std::string>& args, const StartE
 
 // Blanks and control characters removed from both ends.
 std::string trimControls(const std::string& text);
+
+// "--help" or "--version" as the first argument: the text to print instead of starting. Any other
+// command line is nothing here and keeps its meaning.
+std::optional<std::string> informationRequested(const std::vector<std::string>& args);

@@ -1,5 +1,7 @@
 // Program entry: the application object, the four windows, the message loop.
+#include "app/Config.h"
 #include "app/Main.h"
+#include "app/StartRules.h"
 #include "platform/Application.h"
 #include "platform/Args.h"
 #include "platform/Host.h"
@@ -8,9 +10,17 @@
 #include "windows/Unitinfo.h"
 
 #include <QPointer>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Answered before anything graphical starts, so they work without a display.
+    if (argc > 1) {
+        if (const auto text = informationRequested({argv[1]})) {
+            std::fputs(text->c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     // Qt WebEngine shares its GL contexts with the widgets; this has to be said before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -27,6 +37,7 @@ int main(int argc, char** argv)
     QPointer<TfrmMain> mainWindow;
     try {
         platform::initializeHost();
+        readConfigDrives(programDirectory());
         std::vector<std::string> arguments;
         for (const QByteArray& a : platform::argumentsFromArgv(argc, argv)) arguments.push_back(a.toStdString());
 

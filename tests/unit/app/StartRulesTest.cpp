@@ -127,4 +127,19 @@ TEST(TrimControls, BlanksAndControlCharactersAtBothEnds)
     EXPECT_EQ(trimControls("\xc3\xa9"), "\xc3\xa9");  // bytes above 127 are text
 }
 
+TEST(InformationRequested, HelpAndVersionOnlyAsFirstArgument)
+{
+    const auto help = informationRequested({"--help"});
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->find("Usage: vornaly"), std::string::npos);
+    EXPECT_NE(help->find("-j PATH"), std::string::npos);
+    const auto version = informationRequested({"--version", "x"});
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->rfind("vornaly ", 0), 0u) << *version;
+    // Everything else keeps its meaning for the start rules.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"-u", "--help"}, {"--Help"}, {"-h"}, {"-version"}, {"a.kzp", "--version"}, {"--help=x"}})
+        EXPECT_FALSE(informationRequested(args)) << (args.empty() ? "(none)" : args[0]);
+}
+
 }  // namespace
