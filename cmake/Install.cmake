@@ -5,6 +5,8 @@
 #   share/applications, share/mime/packages, share/icons/hicolor, share/metainfo
 #   share/doc/vornaly                              README, licence and licence notes
 set(VORNALY_APP_ID invalid.vornaly.Vornaly)
+# Installing and packaging take what is built; they do not build the whole tree (tests, benchmarks) first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS vornaly vornaly-gif RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/skins/default" "${CMAKE_SOURCE_DIR}/skins/titlebar"
@@ -55,7 +57,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6webenginecore6-bin, qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libjpeg62-turbo, fonts-dejavu-core, xdg-utils")
+  "libqt6webenginecore6-bin, qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-dejavu-core, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vornaly.invalid/")
 # /etc/xdg/vornaly/config.ini is the administrator's to change: dpkg keeps their edits.

@@ -4,7 +4,9 @@
 #include "app/StartRules.h"
 #include "platform/Application.h"
 #include "platform/Args.h"
+#include "platform/Charset.h"
 #include "platform/Host.h"
+#include "platform/Logging.h"
 #include "windows/Image.h"
 #include "windows/Splash.h"
 #include "windows/Unitinfo.h"
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
     try {
         platform::initializeHost();
         readConfigDrives(programDirectory());
+        qCInfo(lcApp).noquote() << "config:" << platform::fromAnsi(configFilePath(programDirectory()));
         std::vector<std::string> arguments;
         for (const QByteArray& a : platform::argumentsFromArgv(argc, argv)) arguments.push_back(a.toStdString());
 
