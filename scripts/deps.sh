@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick gifsicle
   xdg-utils
-  dpkg-dev fakeroot file desktop-file-utils appstream shared-mime-info librsvg2-bin
+  dpkg-dev file desktop-file-utils appstream shared-mime-info librsvg2-bin
   xvfb xauth xdotool x11-utils x11-apps
   clang libclang-rt-14-dev
   fonts-dejavu-core
