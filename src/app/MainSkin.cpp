@@ -39,6 +39,10 @@ void TfrmMain::destroySkinHelpers()
 
 bool TfrmMain::chooseSkinPackage()
 {
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        setupSkinPackageDialog(*OpenDialog1);
+    }
     const auto chosen = services_.runOpenDialog(*OpenDialog1);
     if (!chosen) return false;
     const ChosenPackage package = splitChosenPackage(*chosen);
