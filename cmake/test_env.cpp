@@ -16,6 +16,9 @@ namespace {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #endif
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // A config.ini installed on the machine or in the user's home must not reach the tests.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/vornaly-tests/home", 1);
+    setenv("XDG_CONFIG_DIRS", "/nonexistent/vornaly-tests/dirs", 1);
     return true;
 }();
 } // namespace

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick gifsicle libmagick++-6.q16-dev
   xdg-utils
+  dpkg-dev file desktop-file-utils appstream shared-mime-info librsvg2-bin
   xvfb xauth xdotool x11-utils x11-apps twm
   clang libclang-rt-14-dev
   fonts-dejavu-core

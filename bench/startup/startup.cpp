@@ -1,13 +1,18 @@
-// Starts a program, waits for "page loaded:" on its standard error and reports the time since
-// the start; the program is then ended. Vornaly (on the demo skin beside it) and the bare
+// Starts a program, reads its standard error as it comes until "page loaded:", and reports the
+// time since the start; 5 s later it sums the proportional set size (PSS) of the program's whole
+// process tree (WebEngine's helper processes included); the program is then ended. Vornaly on the
+// demo skin beside it (with its opening picture, and with -j, which has none) and the bare
 // WebEngine program (on the page Vornaly showed first) take turns; medians are reported.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,9 +21,53 @@ namespace {
 struct FirstPage {
     double ms;
     QString url;
+    double pssMiB = 0;
 };
 
-std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringList& arguments)
+// Parent of every process, from /proc/<pid>/stat (the field after the parenthesised name).
+std::multimap<qint64, qint64> childrenByParent()
+{
+    std::multimap<qint64, qint64> tree;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok) continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const auto close = text.lastIndexOf(')');
+        if (close < 0) continue;
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() > 1) tree.emplace(fields[1].toLongLong(), pid);
+    }
+    return tree;
+}
+
+double pssKiB(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+double treePssMiB(qint64 root)
+{
+    const auto tree = childrenByParent();
+    std::vector<qint64> todo{root};
+    double kib = 0;
+    while (!todo.empty()) {
+        const qint64 pid = todo.back();
+        todo.pop_back();
+        kib += pssKiB(pid);
+        const auto [from, to] = tree.equal_range(pid);
+        for (auto it = from; it != to; ++it) todo.push_back(it->second);
+    }
+    return kib / 1024;
+}
+
+std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringList& arguments, bool memory)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,6 +77,8 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // waitForReadyRead waits on the read channel: standard error, so it returns as lines come.
+    process.setReadChannel(QProcess::StandardError);
 
     QElapsedTimer timer;
     timer.start();
@@ -36,7 +87,7 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
     QByteArray seen;
     std::optional<FirstPage> page;
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-        process.waitForReadyRead(50);
+        process.waitForReadyRead(1000);
         seen += process.readAllStandardError();
         const auto at = seen.indexOf("page loaded: ");
         if (at >= 0 && seen.indexOf('\n', at) > at) {
@@ -46,8 +97,19 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
             break;
         }
     }
+    if (page && memory) {
+        // Idle: keep draining its output so it never blocks on a full pipe.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 5000 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(int(std::max<qint64>(1, 5000 - idle.elapsed())));
+            process.readAllStandardError();
+        }
+        page->pssMiB = treePssMiB(process.processId());
+    }
     process.kill();
     process.waitForFinished(10000);
+    QThread::msleep(200);  // let the helper processes go before the next start
     return page;
 }
 
@@ -63,27 +125,39 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     const QString binaryDir = QStringLiteral(VORNALY_BINARY_DIR);
     const QString vornaly = binaryDir + "/vornaly";
+    const QString demo = binaryDir + "/skins/default/Skin.kzp";
     const QString bare = QCoreApplication::applicationDirPath() + "/vornaly-bench-bare";
 
-    std::vector<double> ours, peer;
+    std::vector<double> ours, ourJump, peer, ourPss, peerPss;
     for (int i = 0; i < runs; ++i) {
-        const auto a = timeToFirstPage(vornaly, {});
-        const auto b = a ? timeToFirstPage(bare, {a->url}) : std::nullopt;
-        if (!a || !b) {
-            std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1, !a ? "vornaly" : "the bare program");
+        const auto a = timeToFirstPage(vornaly, {}, true);
+        const auto j = timeToFirstPage(vornaly, {"-j", demo}, false);
+        const auto b = a ? timeToFirstPage(bare, {a->url}, true) : std::nullopt;
+        if (!a || !j || !b) {
+            std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1,
+                         !a ? "vornaly" : !j ? "vornaly -j" : "the bare program");
             return 1;
         }
         if (i == 0) std::printf("first page: %s\n", qPrintable(a->url));
-        std::printf("run %d: vornaly %.0f ms, bare QWebEngineView %.0f ms\n", i + 1, a->ms, b->ms);
+        std::printf("run %d: vornaly %.1f ms (-j %.1f ms) %.1f MiB, bare QWebEngineView %.1f ms %.1f MiB\n", i + 1,
+                    a->ms, j->ms, a->pssMiB, b->ms, b->pssMiB);
         std::fflush(stdout);
         ours.push_back(a->ms);
+        ourJump.push_back(j->ms);
         peer.push_back(b->ms);
+        ourPss.push_back(a->pssMiB);
+        peerPss.push_back(b->pssMiB);
     }
-    const double m = median(ours), p = median(peer);
-    std::printf("start to first page loaded, median of %d: vornaly %.0f ms, bare QWebEngineView %.0f ms, ratio %.2f\n",
+    const double m = median(ours), mj = median(ourJump), p = median(peer);
+    const double mm = median(ourPss), pm = median(peerPss);
+    std::printf("start to first page loaded, median of %d: vornaly %.1f ms, bare QWebEngineView %.1f ms, ratio %.3f\n",
                 runs, m, p, m / p);
+    std::printf("start to first page loaded with -j, median of %d: vornaly %.1f ms, ratio %.3f\n", runs, mj, mj / p);
+    std::printf("idle PSS of the process tree 5 s after the first page, median of %d: vornaly %.1f MiB, "
+                "bare QWebEngineView %.1f MiB, ratio %.3f\n",
+                runs, mm, pm, mm / pm);
     return 0;
 }

@@ -5,6 +5,14 @@
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+
+#ifndef VORNALY_INSTALL_CONFIG_DIR
+#define VORNALY_INSTALL_CONFIG_DIR "../etc/xdg/vornaly"
+#endif
+
 namespace {
 
 bool isDirectorySeparator(char c) { return c == '\\' || c == ':'; }
@@ -81,10 +89,59 @@ QByteArray programDirectory()
     return platform::extractFilePath(platform::programPath());
 }
 
+QList<QByteArray> configSearchPath(const QByteArray& programHostDir,
+                                   const std::function<QByteArray(const char*)>& env)
+{
+    QList<QByteArray> folders;
+    const QByteArray configHome = env("XDG_CONFIG_HOME");
+    const QByteArray home = env("HOME");
+    if (configHome.startsWith('/'))
+        folders.push_back(configHome);
+    else if (home.startsWith('/'))
+        folders.push_back(home + "/.config");
+    bool anyDir = false;
+    for (const auto& dir : segments(env("XDG_CONFIG_DIRS"), ':')) {
+        if (!dir.startsWith('/')) continue;
+        folders.push_back(dir);
+        anyDir = true;
+    }
+    if (!anyDir) folders.push_back("/etc/xdg");
+
+    const auto clean = [](const QByteArray& path) { return QFile::encodeName(QDir::cleanPath(QFile::decodeName(path))); };
+    QList<QByteArray> files;
+    for (const auto& folder : folders) files.push_back(clean(folder + "/vornaly/config.ini"));
+    if (!programHostDir.isEmpty()) {
+        const QByteArray own = clean(programHostDir + "/" VORNALY_INSTALL_CONFIG_DIR "/config.ini");
+        if (!files.contains(own)) files.push_back(own);
+    }
+    return files;
+}
+
+QByteArray configFilePath(const QByteArray& programDir)
+{
+    const QByteArray beside = programDir + "config.ini";
+    if (platform::fileExists(beside)) return beside;
+    const auto env = [](const char* name) { return QByteArray(std::getenv(name)); };
+    for (const auto& file : configSearchPath(platform::toHostPath(programDir), env))
+        if (QFileInfo(QFile::decodeName(file)).isFile()) return platform::toSystemPath(file);
+    return beside;
+}
+
+void readConfigDrives(const QByteArray& programDir)
+{
+    const QByteArray file = configFilePath(programDir);
+    if (file == programDir + "config.ini") return;
+    QByteArray host = platform::toHostPath(file);
+    const auto config = platform::IniFile::fromBytes(platform::readWholeHostFile(host).value_or(QByteArray()));
+    host.truncate(host.lastIndexOf('/') + 1);
+    platform::setDrives(platform::DriveTable::build(platform::mounts(), config, host));
+}
+
 QByteArray locateSkinPackage(const QByteArray& programDir)
 {
-    const auto value = platform::readProfileString(programDir + "config.ini", "Skin", "DefaultSkinDir");
-    return skinPackagePath(value, programDir);
+    const QByteArray config = configFilePath(programDir);
+    const auto value = platform::readProfileString(config, "Skin", "DefaultSkinDir");
+    return skinPackagePath(value, platform::extractFilePath(config));
 }
 
 QByteArray locateSkinPackage()

@@ -1,8 +1,11 @@
 #pragma once
-// The program's own settings: "config.ini" beside the program says where the default skin package
-// is and which skin versions are accepted. Paths here are system texts (Windows form, directories
-// ending with a backslash); the platform maps them to the host at the file-system boundary.
+// The program's own settings: "config.ini" beside the program (or, for an installed program, in
+// the XDG configuration folders) says where the default skin package is and which skin versions
+// are accepted. Paths here are system texts (Windows form, directories ending with a backslash);
+// the platform maps them to the host at the file-system boundary.
 #include <QByteArray>
+#include <QList>
+#include <functional>
 #include <stdexcept>
 
 // A version text that is not three dot-separated groups of decimal digits. Nobody on the way
@@ -29,7 +32,23 @@ int versionNumber(const QByteArray& text);
 // The directory of the running program, system form, ending with a backslash.
 QByteArray programDirectory();
 
-// The default skin package: "Skin" "DefaultSkinDir" of programDir + "config.ini".
+// Host paths of the config.ini files looked at when there is none beside the program, in order:
+// $XDG_CONFIG_HOME (else ~/.config), each folder of $XDG_CONFIG_DIRS (else /etc/xdg), then the
+// installation's own configuration folder found from the program's place (an install outside
+// /usr). Relative folders in the variables are ignored, as XDG asks. env reads a variable.
+QList<QByteArray> configSearchPath(const QByteArray& programHostDir,
+                                   const std::function<QByteArray(const char*)>& env);
+
+// The config.ini the program reads: programDir + "config.ini" when it exists, else the first file
+// of configSearchPath that exists (system form), else programDir + "config.ini" (absent).
+QByteArray configFilePath(const QByteArray& programDir);
+
+// Rebuilds the drive table from the config.ini the program reads when that is not the one beside
+// the program (which the host layer reads at start). Relative drive folders are taken from it.
+void readConfigDrives(const QByteArray& programDir);
+
+// The default skin package: "Skin" "DefaultSkinDir" of the config.ini the program reads, a relative
+// value taken from that file's folder.
 QByteArray locateSkinPackage(const QByteArray& programDir);
 QByteArray locateSkinPackage();
 

@@ -153,8 +153,9 @@ void TfrmMain::createControls()
 
     createPopupMenu();
 
-    OpenDialog1 = new QFileDialog(this);
-    setupSkinPackageDialog(*OpenDialog1);
+    // Made when first needed: building a file dialog costs tens of milliseconds before the first
+    // page could start loading, and most runs never open it.
+    OpenDialog1 = nullptr;
 }
 
 void TfrmMain::createPopupMenu()
@@ -290,7 +291,7 @@ void TfrmMain::Author1Click()
 {
     if (!Author) return;
     Author->skinPackage = skinDir + skinFileName;
-    Author->configFile = services_.programDirectory + "config.ini";
+    Author->configFile = configFilePath(services_.programDirectory);
     Author->exec();
 }
 

@@ -39,6 +39,10 @@ void TfrmMain::destroySkinHelpers()
 
 bool TfrmMain::chooseSkinPackage()
 {
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        setupSkinPackageDialog(*OpenDialog1);
+    }
     const auto chosen = services_.runOpenDialog(*OpenDialog1);
     if (!chosen) return false;
     const ChosenPackage package = splitChosenPackage(*chosen);
@@ -57,7 +61,7 @@ void TfrmMain::Skin1Click()
 bool TfrmMain::skinVersionAccepted(const QByteArray& path)
 {
     const int version = readVersionNumber(path, "Ver");
-    const QByteArray config = services_.programDirectory + "config.ini";
+    const QByteArray config = configFilePath(services_.programDirectory);
     const int lower = readVersionNumber(config, "fromVer");
     const int upper = readVersionNumber(config, "toVer");
     const bool accepted = version >= 0 && lower >= 0 && upper >= 0 && lower <= version && version <= upper;

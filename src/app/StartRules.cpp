@@ -3,6 +3,10 @@
 #include "app/Config.h"
 #include "platform/Paths.h"
 
+#ifndef VORNALY_VERSION
+#define VORNALY_VERSION "unknown"
+#endif
+
 namespace {
 
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -68,4 +72,27 @@ StartDecision applyStartRules(const QList<QByteArray>& args, const StartEnvironm
         applyOption(args[i], trimControls(args[i + 1]), env, params);
     if (params.skinDir.isEmpty()) params.skinDir = platform::extractFilePath(env.locateSkinPackage());
     return StartDecision::load;
+}
+
+std::optional<QByteArray> informationRequested(const QList<QByteArray>& args)
+{
+    if (args.isEmpty()) return std::nullopt;
+    if (args[0] == "--version") return QByteArray("vornaly " VORNALY_VERSION "\n");
+    if (args[0] != "--help") return std::nullopt;
+    return QByteArray(
+        "Usage: vornaly [SKIN-PACKAGE]\n"
+        "       vornaly [-u ADDRESS] [-f NAME.kzp] [-t TABLE.txt] [-j PATH/Skin.kzp]\n"
+        "A skinnable, frameless HTML browser shell.\n"
+        "\n"
+        "  SKIN-PACKAGE  run that skin package (else the same name in the current folder)\n"
+        "  -u ADDRESS    the first page, instead of the skin's own\n"
+        "  -f NAME.kzp   the skin package's file name, in the folder config.ini names\n"
+        "  -t TABLE.txt  the picture table's file name in the skin folder (default table.txt)\n"
+        "  -j PATH       that skin package, without its opening picture or start placement\n"
+        "  --help        print this text and exit\n"
+        "  --version     print the version and exit\n"
+        "\n"
+        "Without arguments the skin package named by config.ini runs. config.ini is read from\n"
+        "beside the program, else $XDG_CONFIG_HOME/vornaly/ (~/.config/vornaly/), else\n"
+        "vornaly/ in each folder of $XDG_CONFIG_DIRS (/etc/xdg).\n");
 }

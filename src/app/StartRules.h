@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <functional>
+#include <optional>
 
 struct StartParameters {
     QByteArray skinDir;        // ends with a backslash, or empty for a bare name in the current directory
@@ -36,3 +37,7 @@ StartDecision applyStartRules(const QList<QByteArray>& args, const StartEnvironm
 
 // Blanks and control characters removed from both ends.
 QByteArray trimControls(const QByteArray& text);
+
+// "--help" or "--version" as the first argument: the text to print instead of starting. Any other
+// command line is nothing here and keeps its meaning.
+std::optional<QByteArray> informationRequested(const QList<QByteArray>& args);

@@ -1,16 +1,28 @@
 // Program entry: the application object, the four windows, the message loop.
+#include "app/Config.h"
 #include "app/Main.h"
+#include "app/StartRules.h"
 #include "platform/Application.h"
 #include "platform/Args.h"
+#include "platform/Charset.h"
 #include "platform/Host.h"
+#include "platform/Logging.h"
 #include "windows/Image.h"
 #include "windows/Splash.h"
 #include "windows/Unitinfo.h"
 
 #include <QPointer>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Answered before anything graphical starts, so they work without a display.
+    if (argc > 1) {
+        if (const auto text = informationRequested({argv[1]})) {
+            std::fputs(text->constData(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     // Qt WebEngine shares its GL contexts with the widgets; this has to be said before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -27,6 +39,8 @@ int main(int argc, char** argv)
     QPointer<TfrmMain> mainWindow;
     try {
         platform::initializeHost();
+        readConfigDrives(programDirectory());
+        qCInfo(lcApp).noquote() << "config:" << platform::fromAnsi(configFilePath(programDirectory()));
         mainWindow = new TfrmMain(hostServices(platform::argumentsFromArgv(argc, argv), terminate));
         SplashWin = new TSplashWin;
         Author = new TAuthor;

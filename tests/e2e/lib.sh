@@ -84,6 +84,9 @@ e2e_setup()
     export QT_LOGGING_RULES="vornaly.*=true"
     export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # Private configuration folders: no config.ini of the machine or the user reaches the program.
+    export XDG_CONFIG_HOME="$E2E_DIR/config-home" XDG_CONFIG_DIRS="$E2E_DIR/config-dirs"
+    export XDG_DATA_HOME="$E2E_DIR/data-home"
 }
 
 # The program beside its own config.ini (the program finds it through its own path, so it is a

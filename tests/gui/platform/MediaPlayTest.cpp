@@ -92,4 +92,26 @@ TEST(PlatformMediaPlay, BadFilesAreSwallowed)
     player->close();
 }
 
+TEST(PlatformMediaPlay, PlayClosedBeforeItStartsReportsNothing)
+{
+    setDrives(DriveTable());
+    QTemporaryDir tmp;
+    writeWav(tmp.filePath("tune.wav"), 200);
+    auto player = createMediaPlayer();
+    QList<MediaNotifyValue> notes;
+    player->setNotifyHandler([&](MediaNotifyValue v) { notes.append(v); });
+    player->setFileName(toSystemPath(QFile::encodeName(QDir(tmp.path()).canonicalPath())) + "\\tune.wav");
+    // The piece starts from the event loop; a close before then ends that play unheard.
+    ASSERT_TRUE(player->open());
+    ASSERT_TRUE(player->play());
+    player->close();
+    waitFor([&] { return !notes.isEmpty(); }, 1500);
+    EXPECT_TRUE(notes.isEmpty());
+
+    ASSERT_TRUE(player->open());
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(waitFor([&] { return !notes.isEmpty(); }));
+    EXPECT_EQ(notes, QList<MediaNotifyValue>{MediaNotifyValue::Successful});
+}
+
 } // namespace

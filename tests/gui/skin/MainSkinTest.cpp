@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 
 #include "app/Main.h"
 #include "platform/Ini.h"
@@ -255,6 +258,29 @@ TEST_F(MainSkin, NoSplashForAMinimisedTitleBarSkin)
     TfrmMain& w = start({QFile::encodeName(dir.filePath("Skin.kzp"))});
     w.FormShow();
     EXPECT_TRUE(splashes.empty());
+}
+
+// WCAG 2 relative luminance and contrast ratio.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(MainSkin, DemoAddressBoxIsReadable)
+{
+    TfrmMain& w = start();
+    ASSERT_TRUE(w.myURLa->lineEdit());
+    const QPalette p = w.myURLa->lineEdit()->palette();
+    const QColor text = p.color(QPalette::Text), base = p.color(QPalette::Base);
+    // WCAG AA for normal text.
+    EXPECT_GE(contrast(text, base), 4.5) << text.name().toStdString() << " on " << base.name().toStdString();
 }
 
 }  // namespace

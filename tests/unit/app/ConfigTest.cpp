@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -150,6 +153,109 @@ TEST_F(ConfigFiles, GarbageConfigReadsAsAbsentKeys)
 {
     write("config.ini", QByteArray("\0\xff\xfe[Skin\r\n=\n\x01\x02", 12) + QByteArray(5000, '\x7f'));
     EXPECT_EQ(locateSkinPackage(system()), system() + "\\\\Skin.kzp");
+}
+
+struct SearchCase {
+    const char* name;
+    std::map<std::string, QByteArray> env;
+    QList<QByteArray> expected;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigSearchPath : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(ConfigSearchPath, XdgFoldersThenTheInstallation)
+{
+    const auto& c = GetParam();
+    const auto env = [&](const char* name) {
+        const auto it = c.env.find(name);
+        return it == c.env.end() ? QByteArray() : it->second;
+    };
+    EXPECT_EQ(configSearchPath("/opt/v/bin/", env), c.expected);
+}
+
+const QByteArray kOwn = "/opt/v/etc/xdg/vornaly/config.ini";
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, ConfigSearchPath,
+    testing::Values(
+        SearchCase{"Defaults", {{"HOME", "/home/u"}},
+                   {"/home/u/.config/vornaly/config.ini", "/etc/xdg/vornaly/config.ini", kOwn}},
+        SearchCase{"ConfigHomeSet", {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg/"}},
+                   {"/cfg/vornaly/config.ini", "/etc/xdg/vornaly/config.ini", kOwn}},
+        SearchCase{"ConfigDirsInOrder", {{"XDG_CONFIG_HOME", "/c"}, {"XDG_CONFIG_DIRS", "/a:/b/"}},
+                   {"/c/vornaly/config.ini", "/a/vornaly/config.ini", "/b/vornaly/config.ini", kOwn}},
+        // Relative folders are not XDG folders; empty entries are skipped.
+        SearchCase{"RelativeIgnored", {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "rel"}, {"XDG_CONFIG_DIRS", "x::/d"}},
+                   {"/h/.config/vornaly/config.ini", "/d/vornaly/config.ini", kOwn}},
+        SearchCase{"OnlyRelativeDirsFallBack", {{"XDG_CONFIG_DIRS", "x:y"}},
+                   {"/etc/xdg/vornaly/config.ini", kOwn}},
+        SearchCase{"NoHome", {}, {"/etc/xdg/vornaly/config.ini", kOwn}},
+        // The installation's folder is listed once.
+        SearchCase{"InstallationAlreadyListed", {{"XDG_CONFIG_DIRS", "/opt/v/etc/xdg"}}, {kOwn}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The real environment, pointed at folders of the test.
+class XdgConfig : public ConfigFiles {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+            const char* v = std::getenv(name);
+            saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        }
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home")).constData(), 1);
+        setenv("XDG_CONFIG_DIRS", (QFile::encodeName(dir.filePath("sys1")) + ":" + QFile::encodeName(dir.filePath("sys2"))).constData(), 1);
+        QDir(dir.path()).mkpath("app/bin");
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+    QByteArray sys(const QString& name) const
+    {
+        return platform::toSystemPath(QFile::encodeName(dir.filePath(name)));
+    }
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+const QByteArray kSkinConfig = "[Skin]\nDefaultSkinDir=..\\skins\\demo\n[Version]\nfromVer=1.0.0\ntoVer=1.0.0\n";
+
+TEST_F(XdgConfig, BesideTheProgramComesFirst)
+{
+    write("app/bin/config.ini", "[Skin]\nDefaultSkinDir=here\n");
+    write("home/vornaly/config.ini", kSkinConfig);
+    EXPECT_EQ(configFilePath(sys("app/bin") + "\\"), sys("app/bin") + "\\config.ini");
+    EXPECT_EQ(locateSkinPackage(sys("app/bin") + "\\"), sys("app/bin") + "\\here\\Skin.kzp");
+}
+
+TEST_F(XdgConfig, ConfigHomeBeforeConfigDirs)
+{
+    write("home/vornaly/config.ini", kSkinConfig);
+    write("sys1/vornaly/config.ini", "[Skin]\nDefaultSkinDir=one\n");
+    const QByteArray programDir = sys("app/bin") + "\\";
+    EXPECT_EQ(configFilePath(programDir), sys("home/vornaly/config.ini"));
+    // A relative DefaultSkinDir is taken from the folder of the config.ini that names it.
+    EXPECT_EQ(locateSkinPackage(programDir), sys("home/skins/demo/Skin.kzp"));
+    EXPECT_EQ(readVersionNumber(configFilePath(programDir), "toVer"), 1000000);
+}
+
+TEST_F(XdgConfig, ConfigDirsInOrder)
+{
+    write("sys2/vornaly/config.ini", "[Skin]\nDefaultSkinDir=two\n");
+    const QByteArray programDir = sys("app/bin") + "\\";
+    EXPECT_EQ(locateSkinPackage(programDir), sys("sys2/vornaly/two/Skin.kzp"));
+    write("sys1/vornaly/config.ini", "[Skin]\nDefaultSkinDir=one\n");
+    EXPECT_EQ(locateSkinPackage(programDir), sys("sys1/vornaly/one/Skin.kzp"));
+}
+
+TEST_F(XdgConfig, NoneAnywhereReadsAsAbsent)
+{
+    const QByteArray programDir = sys("app/bin") + "\\";
+    EXPECT_EQ(configFilePath(programDir), programDir + "config.ini");
+    EXPECT_EQ(readVersionNumber(configFilePath(programDir), "fromVer"), -1);
 }
 
 }  // namespace

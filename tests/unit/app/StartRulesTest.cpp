@@ -127,4 +127,19 @@ TEST(TrimControls, BlanksAndControlCharactersAtBothEnds)
     EXPECT_EQ(trimControls("\xc3\xa9"), "\xc3\xa9");  // bytes above 127 are text
 }
 
+TEST(InformationRequested, HelpAndVersionOnlyAsFirstArgument)
+{
+    const auto help = informationRequested({"--help"});
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->contains("Usage: vornaly"));
+    EXPECT_TRUE(help->contains("-j PATH"));
+    const auto version = informationRequested({"--version", "x"});
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(version->startsWith("vornaly ")) << version->constData();
+    // Everything else keeps its meaning for the start rules.
+    for (const QList<QByteArray>& args : QList<QList<QByteArray>>{
+             {}, {"-u", "--help"}, {"--Help"}, {"-h"}, {"-version"}, {"a.kzp", "--version"}, {"--help=x"}})
+        EXPECT_FALSE(informationRequested(args)) << (args.isEmpty() ? "(none)" : args[0].constData());
+}
+
 }  // namespace
