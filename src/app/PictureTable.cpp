@@ -1,5 +1,6 @@
 #include "app/PictureTable.h"
 
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
 std::string scanPictureTable(std::string_view data, const std::string& key)
@@ -32,7 +33,12 @@ std::string pictureTablePath(const std::string& skinDir, const std::string& tabl
 std::string lookUpPictureName(const std::string& key, const std::string& skinDir,
                               const std::string& tableFileName)
 {
-    const auto data = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
-    if (!data) return "0";
-    return scanPictureTable(std::string_view(data->constData(), static_cast<std::size_t>(data->size())), key);
+    const auto raw = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
+    if (!raw) return "0";
+    // Each line on its own: a table may mix UTF-8 lines with lines in the skin's code page.
+    QByteArray data;
+    for (const QByteArray& line : raw->split('\n'))
+        data += platform::skinEncoding().decode(line) + '\n';
+    data.chop(1);
+    return scanPictureTable(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), key);
 }

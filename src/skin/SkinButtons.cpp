@@ -192,6 +192,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
                 raw->setAction([run, cmd](TSkinButton*) { run(cmd); });
             }
     }
-    qCInfo(lcSkin) << "button" << section.c_str() << raw->info()->index.c_str() << "at" << raw->geometry();
+    qCInfo(lcSkin) << "button" << section.c_str() << raw->info()->index.c_str() << "at" << raw->geometry() << "tip"
+                   << raw->toolTip();
     return true;
 }

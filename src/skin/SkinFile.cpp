@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/Convert.h"
+#include "platform/Encoding.h"
 #include "skin/SkinPicture.h"
 #include "skin/myCommon.h"
 
@@ -88,7 +89,8 @@ std::optional<ButtonValue> parseButton(const std::string& value, const std::stri
 
 SkinFile SkinFile::load(const std::string& systemPath)
 {
-    return SkinFile(platform::IniFile::load(QByteArrayView(systemPath.data(), static_cast<qsizetype>(systemPath.size()))));
+    return SkinFile(platform::IniFile::load(QByteArrayView(systemPath.data(), static_cast<qsizetype>(systemPath.size())),
+                                            &platform::skinEncoding()));
 }
 
 SkinFile SkinFile::fromText(const std::string& text)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Charset.h"
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 
@@ -83,7 +84,7 @@ void TAuthor::showEvent(QShowEvent* event)
 void TAuthor::FormCreate()
 {
     const auto view = [](const std::string& s) { return QByteArrayView(s.data(), static_cast<qsizetype>(s.size())); };
-    const platform::IniFile skin = platform::IniFile::load(view(skinPackage));
+    const platform::IniFile skin = platform::IniFile::load(view(skinPackage), &platform::skinEncoding());
     const platform::IniFile config = platform::IniFile::load(view(configFile));
     const bool found = !skinPackage.empty() && platform::fileExists(view(skinPackage));
     Label4->setText(QStringLiteral("Package: %1").arg(skinPackage.empty() ? QStringLiteral("(none)") : text(skinPackage))
