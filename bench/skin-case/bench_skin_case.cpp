@@ -43,8 +43,8 @@ QByteArray package(bool upperCase)
 
 struct Skins {
     QTemporaryDir dir;
-    std::string exact;
-    std::string folded;
+    QByteArray exact;
+    QByteArray folded;
 
     Skins()
     {
@@ -59,7 +59,7 @@ struct Skins {
         }
         write("exact.kzp", package(false));
         write("folded.kzp", package(true));
-        const std::string skinDir = platform::toSystemPath(QFile::encodeName(dir.path()) + "/").toStdString();
+        const QByteArray skinDir = platform::toSystemPath(QFile::encodeName(dir.path()) + "/");
         exact = skinDir + "exact.kzp";
         folded = skinDir + "folded.kzp";
     }
@@ -78,7 +78,7 @@ Skins& skins()
 }
 
 // A stand-in main window: the controls and state fields the loader drives.
-struct Window {
+struct Window : skin::SkinFields {
     QWidget form;
     QLabel* ImageBGD = new QLabel(&form);
     QLabel* ImageBGDB = new QLabel(&form);
@@ -87,29 +87,25 @@ struct Window {
     QLabel* ImageExit = new QLabel(&form);
     myPlayControl buttons;
     myCommon common;
-    std::string skinDir, startAddress, contentRoot, musicFile;
-    bool startAddressPending = false, placeOnLoad = true;
-    int baseTop = 0, titleBar = 0, minimizeBox = 0, maximizeBox = 0, verticalPos = 0, horizontalPos = 0,
-        startSize = 0;
 
-    void load(const std::string& path)
+    void load(const QByteArray& path)
     {
-        skinDir = path.substr(0, path.rfind('\\') + 1);
+        skinDir = path.left(path.lastIndexOf('\\') + 1);
+        startAddressPending = false;
         skin::SkinServices services;
         services.fail = [](const char* message) { throw std::runtime_error(message); };
         services.primaryScreen = [] { return QRect(0, 0, 1280, 1024); };
-        skin::SkinTarget target{
-            skin::SkinControls{&form, ImageBGD, ImageBGDB, myURLs, myURLa, ImageExit, nullptr},
-            skin::SkinFields{skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot, baseTop, titleBar,
-                             minimizeBox, maximizeBox, verticalPos, horizontalPos, startSize, musicFile},
-            buttons, nullptr, common, std::move(services)};
+        const skin::SkinControls controls{.form = &form, .ImageBGD = ImageBGD, .ImageBGDB = ImageBGDB,
+                                          .myURLs = myURLs, .myURLa = myURLa, .ImageExit = ImageExit, .myHTML = nullptr};
+        skin::SkinTarget target{.controls = controls, .fields = *this, .buttons = buttons, .music = nullptr,
+                                .common = common, .services = std::move(services)};
         skin::loadSkinPackage(target, path);
         if (buttons.count(skin::key::kJump) != kButtons)
             throw std::runtime_error("not every button was made");
     }
 };
 
-void loadSkin(benchmark::State& state, const std::string& path, bool folding, bool coldCache)
+void loadSkin(benchmark::State& state, const QByteArray& path, bool folding, bool coldCache)
 {
     Window window;
     platform::setCaseFolding(folding);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
-#include <string>
+
+#include <QByteArray>
 
 #include "SkinCheck.h"
 #include "skin/SkinFile.h"
@@ -24,13 +25,9 @@ void tolerate(F&& f)
     }
 }
 
-void checkSplit(const std::string& value)
+void checkSplit(const QByteArray& value)
 {
-    const auto items = splitText(value, ",");
-    std::string joined;
-    for (size_t i = 0; i < items.size(); ++i)
-        joined += (i ? "," : "") + items[i];
-    if (joined != value)
+    if (splitText(value, ",").join(',') != value)
         std::abort();
 }
 
@@ -38,9 +35,8 @@ void checkSplit(const std::string& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto file = skin::SkinFile::fromText(text);
-    const std::string dir = "C:\\skin\\";
+    const auto file = skin::SkinFile::fromText(QByteArrayView(data, static_cast<qsizetype>(size)));
+    const QByteArray dir = "C:\\skin\\";
     int baseTop = 0;
     tolerate([&] { baseTop = file.baseTop(); });
     tolerate([&] { (void)file.titleBar(); (void)file.minimizeBox(); (void)file.maximizeBox(); });
@@ -52,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)file.firstUrl();
     (void)file.music();
     checkSplit(file.backgroundImage());
-    (void)skin::decideSplash(file, dir, [](const std::string&) { return true; });
+    (void)skin::decideSplash(file, dir, [](const QByteArray&) { return true; });
     using namespace skin::key;
     for (const char* section : {kBrowser, kStatusLabel, kAddressBox, kExitButton}) {
-        const std::string value = file.element(section);
+        const QByteArray value = file.element(section);
         checkSplit(value);
         tolerate([&] {
             if (auto e = skin::parseElement(value, dir, baseTop)) {

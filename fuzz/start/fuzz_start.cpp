@@ -6,22 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <vector>
+
+#include <QByteArray>
+#include <QList>
 
 namespace {
 
-bool isDirectoryText(const std::string& dir)
+bool isDirectoryText(const QByteArray& dir)
 {
-    return dir.empty() || dir.back() == '\\' || dir.back() == ':';
+    return dir.isEmpty() || dir.endsWith('\\') || dir.endsWith(':');
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::string> args;
-    std::string current;
+    QList<QByteArray> args;
+    QByteArray current;
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == 0) {
             args.push_back(current);
@@ -33,17 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0) args.push_back(current);
 
     StartEnvironment env;
-    env.fileExists = [](const std::string& p) { return p.size() % 3 == 0; };
-    env.locateSkinPackage = [] { return std::string("C:\\app\\Skin.kzp"); };
-    env.currentDirectory = [] { return std::string("C:\\work"); };
-    env.toSystemPath = [](const std::string& p) { return p; };
+    env.fileExists = [](const QByteArray& p) { return p.size() % 3 == 0; };
+    env.locateSkinPackage = [] { return QByteArray("C:\\app\\Skin.kzp"); };
+    env.currentDirectory = [] { return QByteArray("C:\\work"); };
+    env.toSystemPath = [](const QByteArray& p) { return p; };
     StartParameters params;
     applyStartRules(args, env, params);
     if (!isDirectoryText(params.skinDir)) std::abort();
 
     if (args.size() >= 2) {
-        const std::string joined = resolveRelativePath(args[0], args[1]);
-        if (args[0].empty() && !joined.empty()) std::abort();
+        const QByteArray joined = resolveRelativePath(args[0], args[1]);
+        if (args[0].isEmpty() && !joined.isEmpty()) std::abort();
         skinPackagePath(args[0], args[1]);
     }
     if (!args.empty()) {

@@ -2,8 +2,8 @@
 // The program's own settings: "config.ini" beside the program says where the default skin package
 // is and which skin versions are accepted. Paths here are system texts (Windows form, directories
 // ending with a backslash); the platform maps them to the host at the file-system boundary.
+#include <QByteArray>
 #include <stdexcept>
-#include <string>
 
 // A version text that is not three dot-separated groups of decimal digits. Nobody on the way
 // catches it: it reaches the application's standard exception display.
@@ -12,30 +12,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Everything up to and including the last backslash or colon; empty when there is none.
-std::string directoryPart(const std::string& path);
-// Everything after the last backslash or colon.
-std::string fileNamePart(const std::string& path);
-
 // Joins a relative path onto a base directory segment by segment: ".." drops the last segment,
 // "." is skipped, anything else (an empty segment too) is appended. A drive-qualified or rooted
 // relative path is not recognised; its segments are simply appended.
-std::string resolveRelativePath(const std::string& relative, const std::string& base);
+QByteArray resolveRelativePath(const QByteArray& relative, const QByteArray& base);
 
 // The package a DefaultSkinDir value names: a value not ending in ".kzp" (any case) is a
 // directory holding "Skin.kzp"; the result is resolved against programDir.
-std::string skinPackagePath(const std::string& defaultSkinDir, const std::string& programDir);
+QByteArray skinPackagePath(const QByteArray& defaultSkinDir, const QByteArray& programDir);
 
 // a.b.c as a * 1000000 + b * 1000 + c, each part cut to its last three digits; a fourth part is
 // ignored. Throws VersionFormatError for fewer than three parts or a part with a non-digit.
-int versionNumber(const std::string& text);
+int versionNumber(const QByteArray& text);
 
 // The directory of the running program, system form, ending with a backslash.
-std::string programDirectory();
+QByteArray programDirectory();
 
 // The default skin package: "Skin" "DefaultSkinDir" of programDir + "config.ini".
-std::string locateSkinPackage(const std::string& programDir);
-std::string locateSkinPackage();
+QByteArray locateSkinPackage(const QByteArray& programDir);
+QByteArray locateSkinPackage();
 
 // Section "Version" key of an INI file as a version number; -1 when the file does not exist.
-int readVersionNumber(const std::string& path, const std::string& key);
+int readVersionNumber(const QByteArray& path, QByteArrayView key);

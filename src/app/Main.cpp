@@ -67,7 +67,7 @@ QLabel* transparentLabel(QWidget* parent)
 
 }  // namespace
 
-TfrmMainServices hostServices(std::vector<std::string> arguments, std::function<void()> terminate)
+TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()> terminate)
 {
     TfrmMainServices s;
     s.arguments = std::move(arguments);
@@ -77,7 +77,7 @@ TfrmMainServices hostServices(std::vector<std::string> arguments, std::function<
     s.cursorPosition = platform::cursorPosition;
     s.terminate = std::move(terminate);
     s.runOpenDialog = execSkinPackageDialog;
-    s.showSplash = [](const std::string& skinDir, const std::string& picturePath, const std::string& displaySeconds) {
+    s.showSplash = [](const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds) {
         if (!SplashWin) return;
         SplashWin->skinDir = skinDir;
         SplashWin->picturePath = picturePath;
@@ -210,10 +210,10 @@ void TfrmMain::FormCreate()
 
     StartParameters params{skinDir, skinFileName, startAddress, tableFileName, splashPending, placeOnLoad};
     StartEnvironment env;
-    env.fileExists = [](const std::string& path) { return platform::fileExists(path); };
+    env.fileExists = [](const QByteArray& path) { return platform::fileExists(path); };
     env.locateSkinPackage = [this] { return locateSkinPackage(services_.programDirectory); };
-    env.currentDirectory = [] { return platform::currentDirectory().toStdString(); };
-    env.toSystemPath = [](const std::string& path) { return platform::toSystemPath(path).toStdString(); };
+    env.currentDirectory = [] { return platform::currentDirectory(); };
+    env.toSystemPath = [](const QByteArray& path) { return platform::toSystemPath(path); };
     const StartDecision decision = applyStartRules(services_.arguments, env, params);
     skinDir = params.skinDir;
     skinFileName = params.skinFileName;
@@ -239,11 +239,11 @@ void TfrmMain::FormShow()
     if (startSize == -1 && titleBar == 1) return;
 
     const auto decision = skin::decideSplash(skin::SkinFile::load(skinDir + skinFileName), skinDir,
-                                             [](const std::string& path) { return platform::fileExists(path); });
+                                             [](const QByteArray& path) { return platform::fileExists(path); });
     if (!decision.show) return;
     try {
         qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(decision.picture) << "for" << decision.seconds << "s";
-        services_.showSplash(skinDir, decision.picture, std::to_string(decision.seconds));
+        services_.showSplash(skinDir, decision.picture, QByteArray::number(decision.seconds));
     } catch (const std::exception& e) {
         // A splash that cannot be shown is simply left out.
         qCInfo(lcApp) << "splash left out:" << e.what();

@@ -8,14 +8,15 @@
 // MainDrop.cpp (dropped files).
 #include "browse/WebBrowser.h"
 #include "platform/Media.h"
+#include "skin/SkinLoader.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 class QAction;
 class QComboBox;
@@ -24,29 +25,30 @@ class QLabel;
 class QMenu;
 class myCommon;
 class myPlayControl;
-namespace skin { struct SkinTarget; }
 
 // What the main window needs from outside, so tests can hand it fakes. The program passes
 // hostServices(); message boxes and the shell go through the platform's own hooks.
 struct TfrmMainServices {
-    std::vector<std::string> arguments;  // the command line after the program name
-    std::string programDirectory;        // system form, ends with a backslash; holds config.ini
+    QList<QByteArray> arguments;  // the command line after the program name
+    QByteArray programDirectory;  // system form, ends with a backslash; holds config.ini
     TWebBrowserFactory createBrowser;
     std::function<std::unique_ptr<platform::MediaPlayer>()> createMediaPlayer;
     std::function<QPoint()> cursorPosition;  // screen coordinates
     // Ends the program: the message loop stops, or never starts when called before it.
     std::function<void()> terminate;
     // Shows the skin package dialog: the chosen package (system path), or nothing when cancelled.
-    std::function<std::optional<std::string>(QFileDialog&)> runOpenDialog;
+    std::function<std::optional<QByteArray>(QFileDialog&)> runOpenDialog;
     // Shows the splash modally with the picture (relative to skinDir) and the seconds.
-    std::function<void(const std::string& skinDir, const std::string& picturePath,
-                       const std::string& displaySeconds)> showSplash;
+    std::function<void(const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds)>
+        showSplash;
 };
 
 // The real ones: WebEngine, Qt Multimedia, the real cursor, the dialog, SplashWin.
-TfrmMainServices hostServices(std::vector<std::string> arguments, std::function<void()> terminate);
+TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()> terminate);
 
-class TfrmMain : public QWidget {
+// The skin's state fields (skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot and
+// the skin option values) come from skin::SkinFields, which the skin loader fills.
+class TfrmMain : public QWidget, public skin::SkinFields {
     Q_OBJECT
 public:
     // Builds the stored layout, then runs FormCreate (which may already end the program).
@@ -69,31 +71,16 @@ public:
     QAction* Close1;
     QFileDialog* OpenDialog1;
 
-    // Start state. Texts are system texts.
+    // Start state besides the skin's. Texts are system texts.
     QPoint dragOrigin;
     bool dragging = false;
-    std::string skinDir;  // ends with a backslash (or empty: a bare name in the current directory)
-    std::string skinFileName;
-    std::string startAddress;
-    bool startAddressPending = true;
-    std::string tableFileName;
-    std::string contentRoot;  // ends with a backslash; dropped pictures are looked for below it
+    QByteArray skinFileName;
+    QByteArray tableFileName;
     bool splashPending = true;
-    bool placeOnLoad = true;
-
-    // Skin option values, filled by loadSkin.
-    int baseTop = 0;
-    int titleBar = 0;
-    int minimizeBox = 0;
-    int maximizeBox = 0;
-    int verticalPos = 0;
-    int horizontalPos = 0;
-    int startSize = 0;
-    std::string musicFile;
 
     // Results of the file search behind failed program starts.
     bool fileFound = false;
-    std::string foundDirectory;
+    QByteArray foundDirectory;
 
     // The skin engine's button registry and shared helper, made by createSkinHelpers.
     class myPlayControl* myPlayControl = nullptr;
@@ -112,15 +99,15 @@ public:
 
     // Skin (MainSkin.cpp).
     bool chooseSkinPackage();
-    void loadSkin(const std::string& path);
-    bool setupElement(int kind, const std::string& section, const std::string& value);
-    bool addSkinButton(const std::string& section, const std::string& value, const std::string& tooltip);
+    void loadSkin(const QByteArray& path);
+    bool setupElement(int kind, const QByteArray& section, const QByteArray& value);
+    bool addSkinButton(const QByteArray& section, const QByteArray& value, const QByteArray& tooltip);
     void musicBGDNotify(platform::MediaNotifyValue NotifyValue);
 
     // Browsing (MainBrowse.cpp).
-    void navigateTo(const std::string& address);
+    void navigateTo(const QByteArray& address);
     void dispatchJump(QObject* Sender);
-    void searchFromRoot(const std::string& fileName, const std::string& startDirectory);
+    void searchFromRoot(const QByteArray& fileName, const QByteArray& startDirectory);
     void WebBrowser_V11StatusTextChange(const QString& Text);
     void WebBrowser_V11TitleChange(const QString& Text);
     void myHTMLNewWindow(const QString& URL, bool& Processed);
@@ -147,7 +134,7 @@ private:
     void createSkinHelpers();
     void destroySkinHelpers();
     // The version check every skin load starts with; false when the program has to end.
-    bool skinVersionAccepted(const std::string& path);
+    bool skinVersionAccepted(const QByteArray& path);
     // What the skin engine works on: this window's controls, state and services.
     skin::SkinTarget skinTarget();
     void fail(const char* message);

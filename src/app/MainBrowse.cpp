@@ -15,16 +15,14 @@
 
 namespace {
 
-QByteArray systemText(const std::string& text) { return QByteArray::fromStdString(text); }
-
 // A UTF-16 text from the control as the system would hold it.
 QString throughAnsi(const QString& text) { return platform::fromAnsi(platform::toAnsi(text)); }
 
 }  // namespace
 
-void TfrmMain::navigateTo(const std::string& address)
+void TfrmMain::navigateTo(const QByteArray& address)
 {
-    browse::navigateTo(*myHTML, systemText(address));
+    browse::navigateTo(*myHTML, address);
 }
 
 void TfrmMain::dispatchJump(QObject* Sender)
@@ -32,28 +30,25 @@ void TfrmMain::dispatchJump(QObject* Sender)
     auto* button = qobject_cast<TSkinButton*>(Sender);
     const myControlInfo* info = button ? button->info() : nullptr;
     if (!info) return;
-    const browse::JumpEntry entry{systemText(info->target), systemText(info->parameters), info->autoSearch};
-    const browse::JumpDecision decision = browse::decideJump(
-        entry, systemText(skinDir), [](const QByteArray& relative, const QByteArray& base) {
-            return systemText(resolveRelativePath(relative.toStdString(), base.toStdString()));
-        });
+    const browse::JumpEntry entry{info->target, info->parameters, info->autoSearch};
+    const browse::JumpDecision decision = browse::decideJump(entry, skinDir, resolveRelativePath);
     browse::WidgetJumpHost host(*myHTML, *myURLa, *myURLs, *ImageBGD,
                                 [this](const QByteArray& fileName, const QByteArray& root, QByteArray& found) {
                                     foundDirectory.clear();
                                     fileFound = false;
-                                    searchFromRoot(fileName.toStdString(), root.toStdString());
-                                    found = systemText(foundDirectory);
+                                    searchFromRoot(fileName, root);
+                                    found = foundDirectory;
                                     return fileFound;
                                 });
     browse::executeJump(decision, host);
 }
 
-void TfrmMain::searchFromRoot(const std::string& fileName, const std::string& startDirectory)
+void TfrmMain::searchFromRoot(const QByteArray& fileName, const QByteArray& startDirectory)
 {
-    browse::TSearchResult result{fileFound, systemText(foundDirectory)};
-    browse::searchHostKeepingWindowPainted(systemText(fileName), systemText(startDirectory), result);
+    browse::TSearchResult result{fileFound, foundDirectory};
+    browse::searchHostKeepingWindowPainted(fileName, startDirectory, result);
     fileFound = result.fileFound;
-    foundDirectory = result.foundDirectory.toStdString();
+    foundDirectory = result.foundDirectory;
 }
 
 void TfrmMain::WebBrowser_V11StatusTextChange(const QString& Text)
@@ -68,10 +63,10 @@ void TfrmMain::WebBrowser_V11TitleChange(const QString&)
 
 void TfrmMain::myHTMLNewWindow(const QString& URL, bool& Processed)
 {
-    browse::openNewWindowRequest(URL, Processed, systemText(skinDir + skinFileName));
+    browse::openNewWindowRequest(URL, Processed, skinDir + skinFileName);
 }
 
 void TfrmMain::myURLaKeyDown(int Key, Qt::KeyboardModifiers)
 {
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) navigateTo(platform::toAnsi(myURLa->currentText()).toStdString());
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) navigateTo(platform::toAnsi(myURLa->currentText()));
 }

@@ -45,11 +45,9 @@ void TfrmMain::dropEvent(QDropEvent* event)
 void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
 {
     if (hostPaths.isEmpty()) return;
-    std::string path = platform::toSystemPath(hostPaths.first()).toStdString();
-    if (path.size() > 259) path.resize(259);
-    const auto slash = path.rfind('\\');
-    const std::string key = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string name = lookUpPictureName(key, skinDir, tableFileName);
+    const QByteArray path = platform::toSystemPath(hostPaths.first()).left(259);
+    const QByteArray key = path.mid(path.lastIndexOf('\\') + 1);
+    const QByteArray name = lookUpPictureName(key, skinDir, tableFileName);
     qCInfo(lcApp).noquote() << "dropped:" << platform::fromAnsi(key) << "->" << platform::fromAnsi(name);
     if (!platform::fileExists(contentRoot + name)) return;
 

@@ -54,10 +54,10 @@ void TfrmMain::Skin1Click()
     loadSkin(skinDir + skinFileName);
 }
 
-bool TfrmMain::skinVersionAccepted(const std::string& path)
+bool TfrmMain::skinVersionAccepted(const QByteArray& path)
 {
     const int version = readVersionNumber(path, "Ver");
-    const std::string config = services_.programDirectory + "config.ini";
+    const QByteArray config = services_.programDirectory + "config.ini";
     const int lower = readVersionNumber(config, "fromVer");
     const int upper = readVersionNumber(config, "toVer");
     qCInfo(lcSkin) << "version" << version << "accepted from" << lower << "to" << upper;
@@ -74,10 +74,8 @@ skin::SkinTarget TfrmMain::skinTarget()
 {
     createSkinHelpers();
     skin::SkinServices services;
-    services.navigateTo = [this](const std::string& address) { navigateTo(address); };
-    services.resolveContentDrive = [](const std::string& value) {
-        return browse::resolveContentDrive(QByteArray::fromStdString(value)).toStdString();
-    };
+    services.navigateTo = [this](const QByteArray& address) { navigateTo(address); };
+    services.resolveContentDrive = [](const QByteArray& value) { return browse::resolveContentDrive(value); };
     services.browserCommand = [this](skin::BrowserCommand command) {
         switch (command) {
         case skin::BrowserCommand::GoBack: myHTML->GoBack(); break;
@@ -88,16 +86,14 @@ skin::SkinTarget TfrmMain::skinTarget()
         }
     };
     services.jump = [this](TSkinButton* button) { dispatchJump(button); };
-    // The exit picture's click is this window's own (eventFilter).
     services.fail = [this](const char* message) { fail(message); };
-    return skin::SkinTarget{
-        skin::SkinControls{this, ImageBGD, ImageBGDB, myURLs, myURLa, ImageExit, myHTML},
-        skin::SkinFields{skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot, baseTop, titleBar,
-                         minimizeBox, maximizeBox, verticalPos, horizontalPos, startSize, musicFile},
-        *myPlayControl, musicBGD.get(), *myCommon, std::move(services)};
+    const skin::SkinControls controls{.form = this, .ImageBGD = ImageBGD, .ImageBGDB = ImageBGDB, .myURLs = myURLs,
+                                      .myURLa = myURLa, .ImageExit = ImageExit, .myHTML = myHTML};
+    return skin::SkinTarget{.controls = controls, .fields = *this, .buttons = *myPlayControl,
+                            .music = musicBGD.get(), .common = *myCommon, .services = std::move(services)};
 }
 
-void TfrmMain::loadSkin(const std::string& path)
+void TfrmMain::loadSkin(const QByteArray& path)
 {
     qCInfo(lcSkin).noquote() << "skin load:" << platform::fromAnsi(path);
     if (!skinVersionAccepted(path)) {
@@ -108,13 +104,13 @@ void TfrmMain::loadSkin(const std::string& path)
     skin::loadSkinPackage(target, path);
 }
 
-bool TfrmMain::setupElement(int kind, const std::string& section, const std::string& value)
+bool TfrmMain::setupElement(int kind, const QByteArray& section, const QByteArray& value)
 {
     auto target = skinTarget();
     return skin::setupElement(target, kind, section, value);
 }
 
-bool TfrmMain::addSkinButton(const std::string& section, const std::string& value, const std::string& tooltip)
+bool TfrmMain::addSkinButton(const QByteArray& section, const QByteArray& value, const QByteArray& tooltip)
 {
     createSkinHelpers();
     skin::ButtonContext context;

@@ -3,11 +3,11 @@
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
-std::string scanPictureTable(std::string_view data, const std::string& key)
+QByteArray scanPictureTable(QByteArrayView data, const QByteArray& key)
 {
-    std::string token;
+    QByteArray token;
     bool found = false;
-    for (std::size_t i = 0; i < data.size(); ++i) {
+    for (qsizetype i = 0; i < data.size(); ++i) {
         const char c = data[i];
         if (c == ',') {
             if (token == key) {
@@ -22,16 +22,15 @@ std::string scanPictureTable(std::string_view data, const std::string& key)
             token += c;
         }
     }
-    return found ? token : std::string();
+    return found ? token : QByteArray();
 }
 
-std::string pictureTablePath(const std::string& skinDir, const std::string& tableFileName)
+QByteArray pictureTablePath(const QByteArray& skinDir, const QByteArray& tableFileName)
 {
-    return skinDir + (tableFileName.empty() ? std::string("table.txt") : tableFileName);
+    return skinDir + (tableFileName.isEmpty() ? QByteArray("table.txt") : tableFileName);
 }
 
-std::string lookUpPictureName(const std::string& key, const std::string& skinDir,
-                              const std::string& tableFileName)
+QByteArray lookUpPictureName(const QByteArray& key, const QByteArray& skinDir, const QByteArray& tableFileName)
 {
     const auto raw = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
     if (!raw) return "0";
@@ -40,5 +39,5 @@ std::string lookUpPictureName(const std::string& key, const std::string& skinDir
     for (const QByteArray& line : raw->split('\n'))
         data += platform::skinEncoding().decode(line) + '\n';
     data.chop(1);
-    return scanPictureTable(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), key);
+    return scanPictureTable(data, key);
 }

@@ -1,12 +1,13 @@
 #include "app/StartRules.h"
 
 #include "app/Config.h"
+#include "platform/Paths.h"
 
 namespace {
 
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-void applyOption(const std::string& name, const std::string& value, const StartEnvironment& env,
+void applyOption(const QByteArray& name, const QByteArray& value, const StartEnvironment& env,
                  StartParameters& params)
 {
     if (name == "-f") {
@@ -16,9 +17,9 @@ void applyOption(const std::string& name, const std::string& value, const StartE
     } else if (name == "-t") {
         params.tableFileName = value;
     } else if (name == "-j") {
-        const std::string path = env.toSystemPath(value);
-        params.skinDir = directoryPart(path);
-        params.skinFileName = fileNamePart(path);
+        const QByteArray path = env.toSystemPath(value);
+        params.skinDir = platform::extractFilePath(path);
+        params.skinFileName = platform::extractFileName(path);
         params.splashPending = false;
         params.placeOnLoad = false;
     }
@@ -26,35 +27,34 @@ void applyOption(const std::string& name, const std::string& value, const StartE
 
 }  // namespace
 
-std::string trimControls(const std::string& text)
+QByteArray trimControls(const QByteArray& text)
 {
-    std::string::size_type first = 0, last = text.size();
+    qsizetype first = 0, last = text.size();
     while (first < last && isBlankOrControl(text[first])) ++first;
     while (last > first && isBlankOrControl(text[last - 1])) --last;
-    return text.substr(first, last - first);
+    return text.mid(first, last - first);
 }
 
-StartDecision applyStartRules(const std::vector<std::string>& args, const StartEnvironment& env,
-                              StartParameters& params)
+StartDecision applyStartRules(const QList<QByteArray>& args, const StartEnvironment& env, StartParameters& params)
 {
     if (args.empty()) {
-        const std::string package = env.locateSkinPackage();
-        const std::string dir = directoryPart(package);
-        params.skinFileName = fileNamePart(package);
-        if (!dir.empty() && env.fileExists(dir + params.skinFileName)) {
+        const QByteArray package = env.locateSkinPackage();
+        const QByteArray dir = platform::extractFilePath(package);
+        params.skinFileName = platform::extractFileName(package);
+        if (!dir.isEmpty() && env.fileExists(dir + params.skinFileName)) {
             params.skinDir = dir;
             return StartDecision::load;
         }
         return StartDecision::chooseSkin;
     }
 
-    if (args[0].empty() || args[0][0] != '-') {
-        const std::string path = env.toSystemPath(args[0]);
-        params.skinDir = directoryPart(path);
-        params.skinFileName = fileNamePart(path);
+    if (!args[0].startsWith('-')) {
+        const QByteArray path = env.toSystemPath(args[0]);
+        params.skinDir = platform::extractFilePath(path);
+        params.skinFileName = platform::extractFileName(path);
         if (!env.fileExists(params.skinDir + params.skinFileName)) {
             params.skinDir = env.currentDirectory();
-            if (params.skinDir.empty() || params.skinDir.back() != '\\') params.skinDir += '\\';
+            if (!params.skinDir.endsWith('\\')) params.skinDir += '\\';
         }
         return StartDecision::load;
     }
@@ -64,8 +64,8 @@ StartDecision applyStartRules(const std::vector<std::string>& args, const StartE
     params.startAddress.clear();
     params.skinDir.clear();
     // Pairs from the first argument on; a last name without its value is not read.
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2)
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2)
         applyOption(args[i], trimControls(args[i + 1]), env, params);
-    if (params.skinDir.empty()) params.skinDir = directoryPart(env.locateSkinPackage());
+    if (params.skinDir.isEmpty()) params.skinDir = platform::extractFilePath(env.locateSkinPackage());
     return StartDecision::load;
 }

@@ -27,10 +27,7 @@ int main(int argc, char** argv)
     QPointer<TfrmMain> mainWindow;
     try {
         platform::initializeHost();
-        std::vector<std::string> arguments;
-        for (const QByteArray& a : platform::argumentsFromArgv(argc, argv)) arguments.push_back(a.toStdString());
-
-        mainWindow = new TfrmMain(hostServices(std::move(arguments), terminate));
+        mainWindow = new TfrmMain(hostServices(platform::argumentsFromArgv(argc, argv), terminate));
         SplashWin = new TSplashWin;
         Author = new TAuthor;
         DemoImage = new TDemoImage;

@@ -31,6 +31,9 @@ void TGIFImage::LoadFromStream(TStream& stream)
         const int64_t start = stream.Position();
         try {
             header_->LoadFromStream(stream);
+            if ((limits_.ScreenWidth && GetWidth() > *limits_.ScreenWidth)
+                || (limits_.ScreenHeight && GetHeight() > *limits_.ScreenHeight))
+                throw GIFException("Invalid image dimensions");
             images_->LoadFromStream(stream, this);
             TGIFTrailer trailer(this);
             trailer.LoadFromStream(stream);
@@ -184,7 +187,7 @@ QImage TGIFImage::GetBitmap()
         return bitmap_;
     }
     const int width = GetWidth(), height = GetHeight();
-    if (int64_t(width) * height > GIFMaximumFramePixels)
+    if (int64_t(width) * height > MaximumFramePixels())
         throw GIFException("Invalid image dimensions");
     if (width == 0 || height == 0)
         return bitmap_;
@@ -309,9 +312,16 @@ void TGIFImage::FreeBitmap()
     palette_.clear();
 }
 
-QImage LoadGIFBitmap(const std::string& hostPath)
+QImage LoadGIFBitmap(TStream& stream, const TGIFLimits& limits)
 {
     TGIFImage picture;
-    picture.LoadFromFile(hostPath);
+    picture.SetLimits(limits);
+    picture.LoadFromStream(stream);
     return picture.GetBitmap();
+}
+
+QImage LoadGIFBitmap(const std::string& hostPath, const TGIFLimits& limits)
+{
+    TFileStream stream(hostPath, TFileStream::fmOpenRead);
+    return LoadGIFBitmap(stream, limits);
 }

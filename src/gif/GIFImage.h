@@ -38,6 +38,15 @@ private:
     std::vector<TGIFPainter*> painters_;
 };
 
+// What one picture may allocate, checked before anything is allocated. A pixel limit left unset is
+// the unit-wide setting at the time of the check; the logical screen's sides, unset, are not limited.
+struct TGIFLimits {
+    std::optional<int> ScreenWidth = std::nullopt;
+    std::optional<int> ScreenHeight = std::nullopt;
+    std::optional<int64_t> FramePixels = std::nullopt;
+    std::optional<int64_t> TotalPixels = std::nullopt;
+};
+
 class TGIFImage : public TPersistent {
 public:
     TGIFImage(); // settings from the unit-wide defaults
@@ -60,11 +69,16 @@ public:
     void Changed();
 
     // The first frame on the logical screen, kept until the picture changes; null when empty.
-    // A logical screen above GIFMaximumFramePixels raises "Invalid image dimensions".
+    // A logical screen above the frame pixel limit raises "Invalid image dimensions".
     QImage GetBitmap();
     TGIFImageList& Images() { return *images_; }
     TGIFHeader& Header() { return *header_; }
     TGIFPainterList& Painters() { return painters_; }
+    // A load beyond the limits raises "Invalid image dimensions".
+    const TGIFLimits& Limits() const { return limits_; }
+    void SetLimits(const TGIFLimits& limits) { limits_ = limits; }
+    int64_t MaximumFramePixels() const { return limits_.FramePixels.value_or(GIFMaximumFramePixels); }
+    int64_t MaximumTotalPixels() const { return limits_.TotalPixels.value_or(GIFMaximumTotalPixels); }
 
     int GetWidth() const { return header_->Width(); }
     int GetHeight() const { return header_->Height(); }
@@ -131,9 +145,12 @@ private:
     TThreadPriority threadPriority_;
     int animationSpeed_;
     std::optional<TColor> drawBackgroundColor_;
+    TGIFLimits limits_;
     int64_t loadedPixels_ = 0; // frame pixels allocated by the running load
 };
 
-// Loads a GIF file and returns its first frame on the logical screen (null for a GIF without
-// frames). Raises GIFException when the file cannot be opened or read. For the picture registry.
-QImage LoadGIFBitmap(const std::string& hostPath);
+// Reads a GIF within the limits and returns its first frame on the logical screen (null for a GIF
+// without frames). Raises GIFException when the data or file cannot be read. The picture
+// registry's ".gif" loader reads through it.
+QImage LoadGIFBitmap(TStream& stream, const TGIFLimits& limits = {});
+QImage LoadGIFBitmap(const std::string& hostPath, const TGIFLimits& limits = {});

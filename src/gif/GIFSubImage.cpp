@@ -127,7 +127,7 @@ void TGIFSubImage::SaveToStream(TStream& stream)
 
 void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
 {
-    if (size < 0 || size > GIFMaximumFramePixels)
+    if (size < 0 || size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
         throw GIFException("Invalid image dimensions");
     data_.reset();
     dataSize_ = 0;
@@ -148,10 +148,10 @@ void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
 void TGIFSubImage::Decompress(TStream& stream)
 {
     const int64_t size = int64_t(Width()) * Height();
-    if (size > GIFMaximumFramePixels)
+    if (size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
         throw GIFException("Invalid image dimensions");
     if (image_) {
-        if (image_->loadedPixels_ + size > GIFMaximumTotalPixels)
+        if (image_->loadedPixels_ + size > image_->MaximumTotalPixels())
             throw GIFException("Invalid image dimensions");
         image_->loadedPixels_ += size;
     }

@@ -5,30 +5,28 @@
 
 namespace skin {
 
-BackgroundMusic::BackgroundMusic(platform::MediaPlayer* player, std::function<bool(const std::string&)> fileExists)
+BackgroundMusic::BackgroundMusic(platform::MediaPlayer* player, std::function<bool(const QByteArray&)> fileExists)
     : player_(player), exists_(std::move(fileExists))
 {
     if (!exists_)
-        exists_ = [](const std::string& p) {
-            return platform::fileExists(QByteArrayView(p.data(), static_cast<qsizetype>(p.size())));
-        };
+        exists_ = [](const QByteArray& p) { return platform::fileExists(p); };
 }
 
-void BackgroundMusic::start(const std::string& musicFile)
+void BackgroundMusic::start(const QByteArray& musicFile)
 {
-    if (!player_ || musicFile.empty() || !exists_(musicFile))
+    if (!player_ || musicFile.isEmpty() || !exists_(musicFile))
         return;
     try {
         player_->close();
-        player_->setFileName(QByteArrayView(musicFile.data(), static_cast<qsizetype>(musicFile.size())));
+        player_->setFileName(musicFile);
         if (player_->open()) {
             const bool playing = player_->play();
-            qCInfo(lcSkin) << "music" << musicFile.c_str() << (playing ? "playing" : "cannot play");
+            qCInfo(lcSkin) << "music" << musicFile.constData() << (playing ? "playing" : "cannot play");
         } else {
-            qCInfo(lcSkin) << "music" << musicFile.c_str() << "cannot be opened";
+            qCInfo(lcSkin) << "music" << musicFile.constData() << "cannot be opened";
         }
     } catch (const std::exception& e) {
-        qCInfo(lcSkin) << "music" << musicFile.c_str() << "failed:" << e.what();
+        qCInfo(lcSkin) << "music" << musicFile.constData() << "failed:" << e.what();
     }
 }
 

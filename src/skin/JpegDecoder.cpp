@@ -2,9 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
@@ -92,18 +89,6 @@ QImage decodeJpeg(const uint8_t* data, size_t size, std::string* error)
         return {};
     }
     return image;
-}
-
-QImage decodeJpegFile(const std::string& hostPath, std::string* error)
-{
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = "cannot open " + hostPath;
-        return {};
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodeJpeg(bytes.data(), bytes.size(), error);
 }
 
 }  // namespace skin

@@ -23,7 +23,7 @@ const char* commandName(BrowserCommand command)
     return "";
 }
 
-const char* tooltipOf(const std::string& section)
+const char* tooltipOf(const QByteArray& section)
 {
     if (section == key::kBack) return "Go back ";
     if (section == key::kForward) return "Go forward";
@@ -68,7 +68,7 @@ void TSkinButton::mouseReleaseEvent(QMouseEvent* event)
 
 myPlayControl::~myPlayControl() = default;
 
-int myPlayControl::find(const std::string& kind) const
+int myPlayControl::find(const QByteArray& kind) const
 {
     for (size_t i = 0; i < kinds_.size(); ++i)
         if (kinds_[i].name == kind)
@@ -76,13 +76,13 @@ int myPlayControl::find(const std::string& kind) const
     return -1;
 }
 
-int myPlayControl::count(const std::string& kind) const
+int myPlayControl::count(const QByteArray& kind) const
 {
     const int i = find(kind);
     return i < 0 ? 0 : counters_[static_cast<size_t>(i)];
 }
 
-bool myPlayControl::canAdd(const std::string& kind) const
+bool myPlayControl::canAdd(const QByteArray& kind) const
 {
     const int i = find(kind);
     if (i < 0)
@@ -91,7 +91,7 @@ bool myPlayControl::canAdd(const std::string& kind) const
     return kinds_[static_cast<size_t>(i)].controls.size() < limit;
 }
 
-void myPlayControl::add(const std::string& kind, const std::string& index, QWidget* control)
+void myPlayControl::add(const QByteArray& kind, const QByteArray& index, QWidget* control)
 {
     int i = find(kind);
     if (i < 0) {
@@ -113,7 +113,7 @@ void myPlayControl::clear()
     counters_.fill(0);
 }
 
-std::vector<QWidget*> myPlayControl::controls(const std::string& kind) const
+std::vector<QWidget*> myPlayControl::controls(const QByteArray& kind) const
 {
     std::vector<QWidget*> out;
     const int i = find(kind);
@@ -124,51 +124,51 @@ std::vector<QWidget*> myPlayControl::controls(const std::string& kind) const
     return out;
 }
 
-std::vector<std::string> myPlayControl::kinds() const
+std::vector<QByteArray> myPlayControl::kinds() const
 {
-    std::vector<std::string> out;
+    std::vector<QByteArray> out;
     for (const auto& k : kinds_)
         out.push_back(k.name);
     return out;
 }
 
-bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, const std::string& section,
-                   const std::string& value, const std::string& tooltip)
+bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, const QByteArray& section,
+                   const QByteArray& value, const QByteArray& tooltip)
 {
     const bool jump = section == skin::key::kJump;
     std::optional<skin::ButtonValue> button;
     try {
         button = skin::parseButton(value, context.skinDir, context.baseTop, jump);
     } catch (const std::exception& e) {
-        qCInfo(lcSkin) << "button" << section.c_str() << "skipped:" << e.what();
+        qCInfo(lcSkin) << "button" << section.constData() << "skipped:" << e.what();
         return false;
     }
     if (!button)
         return true;
     auto info = std::make_unique<myControlInfo>();
     info->kind = section;
-    info->index = std::to_string(registry.count(section) + 1);
+    info->index = QByteArray::number(registry.count(section) + 1);
     if (!registry.canAdd(section)) {
-        qCInfo(lcSkin) << "button" << section.c_str() << "skipped: the kind is full";
+        qCInfo(lcSkin) << "button" << section.constData() << "skipped: the kind is full";
         return true;
     }
     std::string why;
     const QImage picture = skin::loadPictureFile(button->imageFile, &why);
     if (picture.isNull()) {
-        qCInfo(lcSkin) << "button" << section.c_str() << "skipped:" << why.c_str();
+        qCInfo(lcSkin) << "button" << section.constData() << "skipped:" << why.c_str();
         return false;
     }
     auto control = std::make_unique<TSkinButton>();
     control->setGeometry(skin::clampPosition(button->left), skin::clampPosition(button->top),
                          skin::clampExtent(button->width), skin::clampExtent(button->height));
     control->setPixmap(QPixmap::fromImage(picture));
-    QString tip = platform::fromAnsi(QByteArrayView(tooltip.data(), static_cast<qsizetype>(tooltip.size())));
+    QString tip = platform::fromAnsi(tooltip);
     info->imageFile = button->imageFile;
     if (jump) {
         info->target = button->text5;
         info->parameters = button->parameters;
         info->autoSearch = button->autoSearch;
-        tip = platform::fromAnsi(QByteArrayView(button->text5.data(), static_cast<qsizetype>(button->text5.size())));
+        tip = platform::fromAnsi(button->text5);
     }
     control->setToolTip(tip);
     control->setInfo(std::move(info));
@@ -192,7 +192,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
                 raw->setAction([run, cmd](TSkinButton*) { run(cmd); });
             }
     }
-    qCInfo(lcSkin) << "button" << section.c_str() << raw->info()->index.c_str() << "at" << raw->geometry() << "tip"
-                   << raw->toolTip();
+    qCInfo(lcSkin) << "button" << section.constData() << raw->info()->index.constData() << "at" << raw->geometry()
+                   << "tip" << raw->toolTip();
     return true;
 }

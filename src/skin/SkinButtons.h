@@ -1,12 +1,12 @@
 #pragma once
 // The skin's hot-spot buttons: the registry of one load (myPlayControl), the record each button
 // carries (myControlInfo) and addSkinButton, which makes one button from one skin value.
+#include <QByteArray>
 #include <QLabel>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,16 +17,16 @@ const char* commandName(BrowserCommand command);
 
 // The fixed tooltip of a section ("Go back " keeps its trailing blank); jump buttons show their
 // target instead.
-const char* tooltipOf(const std::string& section);
+const char* tooltipOf(const QByteArray& section);
 
 }  // namespace skin
 
 struct myControlInfo {
-    std::string kind;
-    std::string imageFile;
-    std::string index;
-    std::string target;
-    std::string parameters;
+    QByteArray kind;
+    QByteArray imageFile;
+    QByteArray index;
+    QByteArray target;
+    QByteArray parameters;
     bool autoSearch = false;
 };
 
@@ -61,22 +61,22 @@ public:
     myPlayControl& operator=(const myPlayControl&) = delete;
     ~myPlayControl();
 
-    int count(const std::string& kind) const;
-    bool canAdd(const std::string& kind) const;
-    void add(const std::string& kind, const std::string& index, QWidget* control);
+    int count(const QByteArray& kind) const;
+    bool canAdd(const QByteArray& kind) const;
+    void add(const QByteArray& kind, const QByteArray& index, QWidget* control);
     // Destroys every registered control and forgets every kind.
     void clear();
 
     // The controls of a kind in the order they were added (for the window and for tests).
-    std::vector<QWidget*> controls(const std::string& kind) const;
-    std::vector<std::string> kinds() const;
+    std::vector<QWidget*> controls(const QByteArray& kind) const;
+    std::vector<QByteArray> kinds() const;
 
 private:
     struct Kind {
-        std::string name;
-        std::vector<std::pair<std::string, QPointer<QWidget>>> controls;
+        QByteArray name;
+        std::vector<std::pair<QByteArray, QPointer<QWidget>>> controls;
     };
-    int find(const std::string& kind) const;
+    int find(const QByteArray& kind) const;
     std::vector<Kind> kinds_;
     std::array<int, kMaxKinds> counters_{};
 };
@@ -86,7 +86,7 @@ namespace skin {
 // What a button needs from the main window: where it goes and what a click does.
 struct ButtonContext {
     QWidget* parent = nullptr;
-    std::string skinDir;
+    QByteArray skinDir;
     int baseTop = 0;
     std::function<void(BrowserCommand)> browserCommand;
     std::function<void(TSkinButton*)> jump;
@@ -96,5 +96,5 @@ struct ButtonContext {
 
 // Makes one button from a skin value and registers it. False for a bad value or picture (the
 // loader skips such a button silently); true also when the value is empty or the kind is full.
-bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, const std::string& section,
-                   const std::string& value, const std::string& tooltip);
+bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, const QByteArray& section,
+                   const QByteArray& value, const QByteArray& tooltip);

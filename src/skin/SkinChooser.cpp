@@ -36,7 +36,7 @@ void setupSkinPackageDialog(QFileDialog& dialog)
     dialog.setNameFilter(qtNameFilters(QStringLiteral("Source File (*.kzP)|*.kzP")));
 }
 
-std::optional<std::string> execSkinPackageDialog(QFileDialog& dialog)
+std::optional<QByteArray> execSkinPackageDialog(QFileDialog& dialog)
 {
     qCInfo(lcSkin).noquote() << "open dialog:" << dialog.windowTitle();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -44,13 +44,13 @@ std::optional<std::string> execSkinPackageDialog(QFileDialog& dialog)
         return std::nullopt;
     }
     const QByteArray host = QFile::encodeName(dialog.selectedFiles().constFirst());
-    const std::string chosen = platform::toSystemPath(host).toStdString();
+    const QByteArray chosen = platform::toSystemPath(host);
     qCInfo(lcSkin).noquote() << "open dialog chose:" << platform::fromAnsi(chosen);
     return chosen;
 }
 
-ChosenPackage splitChosenPackage(const std::string& systemPath)
+ChosenPackage splitChosenPackage(const QByteArray& systemPath)
 {
-    return {platform::includeTrailingBackslash(platform::extractFilePath(systemPath)).toStdString(),
-            platform::extractFileName(systemPath).toStdString()};
+    return {platform::includeTrailingBackslash(platform::extractFilePath(systemPath)),
+            platform::extractFileName(systemPath)};
 }

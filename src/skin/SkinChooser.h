@@ -1,8 +1,8 @@
 #pragma once
 // The skin package chooser: the open-file dialog that lets the user pick a skin package.
+#include <QByteArray>
 #include <QString>
 #include <optional>
-#include <string>
 
 class QFileDialog;
 
@@ -14,11 +14,11 @@ QString qtNameFilters(const QString& pairs);
 void setupSkinPackageDialog(QFileDialog& dialog);
 
 // Shows the dialog modally: the chosen file as a system path, nothing when cancelled.
-std::optional<std::string> execSkinPackageDialog(QFileDialog& dialog);
+std::optional<QByteArray> execSkinPackageDialog(QFileDialog& dialog);
 
 // The skin folder (with its trailing backslash) and file name of a chosen package.
 struct ChosenPackage {
-    std::string skinDir;
-    std::string skinFileName;
+    QByteArray skinDir;
+    QByteArray skinFileName;
 };
-ChosenPackage splitChosenPackage(const std::string& systemPath);
+ChosenPackage splitChosenPackage(const QByteArray& systemPath);

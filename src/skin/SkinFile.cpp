@@ -10,9 +10,9 @@
 
 namespace skin {
 
-int toInteger(const std::string& text)
+int toInteger(QByteArrayView text)
 {
-    return platform::strToInt(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return platform::strToInt(text);
 }
 
 QColor colorFromValue(int value)
@@ -20,9 +20,9 @@ QColor colorFromValue(int value)
     return platform::colorFromInt(value);
 }
 
-FontStyle parseFontStyle(const std::string& text)
+FontStyle parseFontStyle(const QByteArray& text)
 {
-    auto has = [&](const char* word) { return text.find(word) != std::string::npos; };
+    auto has = [&](const char* word) { return text.contains(word); };
     return {has("fsBold"), has("fsItalic"), has("fsUnderline"), has("fsStrikeOut")};
 }
 
@@ -38,16 +38,16 @@ int clampExtent(int v)
 
 namespace {
 
-void needItems(const std::vector<std::string>& items, size_t n, const std::string& value)
+void needItems(const QList<QByteArray>& items, size_t n, const QByteArray& value)
 {
-    if (items.size() < n)
-        throw SkinError("The skin value \"" + value + "\" has " + std::to_string(items.size())
+    if (static_cast<size_t>(items.size()) < n)
+        throw SkinError("The skin value \"" + value.toStdString() + "\" has " + std::to_string(items.size())
                         + " items; " + std::to_string(n) + " are needed.");
 }
 
 }  // namespace
 
-std::optional<ElementValue> parseElement(const std::string& value, const std::string& skinDir, int baseTop)
+std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArray& skinDir, int baseTop)
 {
     const auto items = splitText(value, ",");
     if (items.empty())
@@ -66,7 +66,7 @@ std::optional<ElementValue> parseElement(const std::string& value, const std::st
     return e;
 }
 
-std::optional<ButtonValue> parseButton(const std::string& value, const std::string& skinDir, int baseTop, bool jump)
+std::optional<ButtonValue> parseButton(const QByteArray& value, const QByteArray& skinDir, int baseTop, bool jump)
 {
     const auto items = splitText(value, ",");
     if (items.empty())
@@ -87,23 +87,22 @@ std::optional<ButtonValue> parseButton(const std::string& value, const std::stri
     return b;
 }
 
-SkinFile SkinFile::load(const std::string& systemPath)
+SkinFile SkinFile::load(QByteArrayView systemPath)
 {
-    return SkinFile(platform::IniFile::load(QByteArrayView(systemPath.data(), static_cast<qsizetype>(systemPath.size())),
-                                            &platform::skinEncoding()));
+    return SkinFile(platform::IniFile::load(systemPath, &platform::skinEncoding()));
 }
 
-SkinFile SkinFile::fromText(const std::string& text)
+SkinFile SkinFile::fromText(QByteArrayView text)
 {
-    return SkinFile(platform::IniFile::fromBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+    return SkinFile(platform::IniFile::fromBytes(text));
 }
 
-std::string SkinFile::text(const char* section, const char* key, const std::string& fallback) const
+QByteArray SkinFile::text(const char* section, const char* key, const QByteArray& fallback) const
 {
-    return ini_.readString(section, key, QByteArray::fromStdString(fallback)).toStdString();
+    return ini_.readString(section, key, fallback);
 }
 
-int SkinFile::integer(const char* section, const char* key, const std::string& fallback) const
+int SkinFile::integer(const char* section, const char* key, const QByteArray& fallback) const
 {
     return toInteger(text(section, key, fallback));
 }
@@ -121,9 +120,9 @@ int SkinFile::baseTop() const
     return toInteger(items[1]);
 }
 
-std::string SkinFile::jumpButton(int i) const
+QByteArray SkinFile::jumpButton(int i) const
 {
-    return text(key::kJump, std::to_string(i).c_str());
+    return text(key::kJump, QByteArray::number(i).constData());
 }
 
 std::vector<int> SkinFile::jumpKeys() const
@@ -140,13 +139,12 @@ std::vector<int> SkinFile::jumpKeys() const
     return keys;
 }
 
-SplashDecision decideSplash(const SkinFile& file, const std::string& skinDir,
-                            const std::function<bool(const std::string&)>& exists)
+SplashDecision decideSplash(const SkinFile& file, const QByteArray& skinDir,
+                            const std::function<bool(const QByteArray&)>& exists)
 {
     SplashDecision d;
     d.picture = file.splashPicture();
-    const std::string seconds = file.splashSeconds();
-    const auto n = platform::tryStrToInt(QByteArrayView(seconds.data(), static_cast<qsizetype>(seconds.size())));
+    const auto n = platform::tryStrToInt(file.splashSeconds());
     if (!n || *n <= 0 || !exists(skinDir + d.picture))
         return d;
     d.seconds = *n;

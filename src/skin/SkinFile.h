@@ -1,10 +1,10 @@
 #pragma once
 // The one reading layer over a skin package: every section and key with its type and default.
 // The loader, the splash decision and the buttons read the package only through it.
+#include <QByteArray>
 #include <QColor>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/Ini.h"
@@ -39,7 +39,7 @@ inline constexpr const char* kJump = "Jump Button";
 }  // namespace key
 
 // Integer by the shared rule; raises platform::ConvertError otherwise.
-int toInteger(const std::string& text);
+int toInteger(QByteArrayView text);
 
 // Red in the lowest byte, then green, then blue.
 QColor colorFromValue(int value);
@@ -52,11 +52,11 @@ struct FontStyle {
     bool operator==(const FontStyle&) const = default;
 };
 // Case-sensitive substring tests for "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut".
-FontStyle parseFontStyle(const std::string& text);
+FontStyle parseFontStyle(const QByteArray& text);
 
 // One element line of "HTML", "URL status text", "URL address" or "Exit Button".
 struct ElementValue {
-    std::string file;  // skin folder + item 0
+    QByteArray file;  // skin folder + item 0
     int left = 0;
     int top = 0;  // base top already subtracted
     int width = 0;
@@ -68,17 +68,17 @@ struct ElementValue {
 
 // nullopt for an empty value (the element stays as it was); raises ConvertError or SkinError for
 // too few items or a geometry or colour item that is not an integer.
-std::optional<ElementValue> parseElement(const std::string& value, const std::string& skinDir, int baseTop);
+std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArray& skinDir, int baseTop);
 
 // One button line; jump buttons also carry their target, parameters and search flag.
 struct ButtonValue {
-    std::string imageFile;  // skin folder + item 0
+    QByteArray imageFile;  // skin folder + item 0
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    std::string text5;
-    std::string parameters;
+    QByteArray text5;
+    QByteArray parameters;
     bool autoSearch = false;
     bool operator==(const ButtonValue&) const = default;
 };
@@ -87,8 +87,7 @@ inline constexpr size_t kBrowserButtonItems = 6;
 inline constexpr size_t kJumpButtonItems = 9;
 
 // nullopt for an empty value (no button); raises for too few items or a non-integer geometry item.
-std::optional<ButtonValue> parseButton(const std::string& value, const std::string& skinDir, int baseTop,
-                                       bool jump);
+std::optional<ButtonValue> parseButton(const QByteArray& value, const QByteArray& skinDir, int baseTop, bool jump);
 
 // Geometry of child controls is kept within this many pixels each way, so a skin cannot ask for
 // a control of gigantic size (the browser would try to allocate a surface that large).
@@ -102,19 +101,19 @@ public:
     SkinFile() = default;
     explicit SkinFile(platform::IniFile ini) : ini_(std::move(ini)) {}
     // Texts that are not UTF-8 are decoded from the skin encoding (platform/Encoding.h).
-    static SkinFile load(const std::string& systemPath);
-    static SkinFile fromText(const std::string& text);
+    static SkinFile load(QByteArrayView systemPath);
+    static SkinFile fromText(QByteArrayView text);
 
     // Text of a key, default when absent.
-    std::string text(const char* section, const char* key, const std::string& fallback = {}) const;
+    QByteArray text(const char* section, const char* key, const QByteArray& fallback = {}) const;
     // Integer of a key by the shared rule; raises ConvertError when it is not one.
-    int integer(const char* section, const char* key, const std::string& fallback) const;
+    int integer(const char* section, const char* key, const QByteArray& fallback) const;
     // Integer of a key; fallback when it is absent or not an integer.
     int integerOr(const char* section, const char* key, int fallback) const;
 
-    std::string version() const { return text(key::kVersion, "Ver"); }
-    std::string splashPicture() const { return text(key::kOpeningPicture, "1", "NULL"); }
-    std::string splashSeconds() const { return text(key::kOpeningPicture, "2", "3"); }
+    QByteArray version() const { return text(key::kVersion, "Ver"); }
+    QByteArray splashPicture() const { return text(key::kOpeningPicture, "1", "NULL"); }
+    QByteArray splashSeconds() const { return text(key::kOpeningPicture, "2", "3"); }
     // Item 1 of "BaseTOP"; raises when the list is shorter or item 1 is not an integer.
     int baseTop() const;
     int titleBar() const { return integer(key::kBackgroundOption, "TitleBar", "0"); }
@@ -123,19 +122,19 @@ public:
     int verticalPos() const { return integer(key::kStartOption, "VerticalPos", "0"); }
     int horizontalPos() const { return integer(key::kStartOption, "YokoPos", "0"); }
     int startSize() const { return integer(key::kStartOption, "StartSize", "0"); }
-    std::string contentDrive() const { return text(key::kContentDrive, "Drive", "c:\\"); }
-    std::string firstUrl() const { return text(key::kFirstUrl, "1", "about:me"); }
-    std::string music() const { return text(key::kMusic, "1"); }
-    std::string backgroundImage() const { return text(key::kBackgroundImage, "1"); }
-    std::string element(const char* section) const { return text(section, "1"); }
+    QByteArray contentDrive() const { return text(key::kContentDrive, "Drive", "c:\\"); }
+    QByteArray firstUrl() const { return text(key::kFirstUrl, "1", "about:me"); }
+    QByteArray music() const { return text(key::kMusic, "1"); }
+    QByteArray backgroundImage() const { return text(key::kBackgroundImage, "1"); }
+    QByteArray element(const char* section) const { return text(section, "1"); }
     int fontSize(const char* which) const { return integer(key::kFontSize, which, ""); }
-    std::string fontName(const char* which) const { return text(key::kFontName, which); }
+    QByteArray fontName(const char* which) const { return text(key::kFontName, which); }
     FontStyle fontStyle(const char* which) const { return parseFontStyle(text(key::kFontStyle, which)); }
     int addressColor() const { return integer(key::kColor, "2", ""); }
-    std::string button(const char* section) const { return text(section, "1"); }
+    QByteArray button(const char* section) const { return text(section, "1"); }
     // "Count" of "Jump Button": 1 when absent or not an integer.
     int jumpCount() const { return integerOr(key::kJump, "Count", 1); }
-    std::string jumpButton(int i) const;
+    QByteArray jumpButton(int i) const;
     // The numbered keys of "Jump Button" written in the file ("1", "2", ...; not "01"), ascending:
     // the only keys among 1 ... Count that can hold a button, so a huge Count costs nothing.
     std::vector<int> jumpKeys() const;
@@ -148,10 +147,10 @@ private:
 // that is not an integer only suppresses the splash.
 struct SplashDecision {
     bool show = false;
-    std::string picture;  // relative to the skin folder, as written
+    QByteArray picture;  // relative to the skin folder, as written
     int seconds = 0;
 };
-SplashDecision decideSplash(const SkinFile& file, const std::string& skinDir,
-                            const std::function<bool(const std::string&)>& exists);
+SplashDecision decideSplash(const SkinFile& file, const QByteArray& skinDir,
+                            const std::function<bool(const QByteArray&)>& exists);
 
 }  // namespace skin

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -25,11 +24,6 @@
 
 namespace skin {
 namespace {
-
-QByteArrayView view(const std::string& s)
-{
-    return QByteArrayView(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Keeps the browser filling the client area of a title-bar window as the window is resized.
 class ClientFill : public QObject {
@@ -64,51 +58,6 @@ ClientFill* clientFill(QWidget* form)
     return form->findChild<ClientFill*>(QStringLiteral("vornaly-client-fill"), Qt::FindDirectChildrenOnly);
 }
 
-// A left click on the exit picture (press and release over it) closes the main window.
-class ExitClick : public QObject {
-public:
-    ExitClick(QLabel* picture, std::function<void()> action) : QObject(picture), action_(std::move(action))
-    {
-        setObjectName(QStringLiteral("vornaly-exit-click"));
-        picture->installEventFilter(this);
-    }
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* m = static_cast<QMouseEvent*>(event);
-            const bool click = pressed_ && m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-            pressed_ = false;
-            if (click && action_) {
-                qCInfo(lcSkin) << "exit picture clicked";
-                action_();
-            }
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-    bool pressed_ = false;
-};
-
-void wireExitPicture(QLabel* picture, std::function<void()> action)
-{
-    auto* existing = picture->findChild<ExitClick*>(QStringLiteral("vornaly-exit-click"), Qt::FindDirectChildrenOnly);
-    if (existing)
-        existing->setAction(std::move(action));
-    else
-        new ExitClick(picture, std::move(action));
-}
-
 void setWindowFlagsKeepingVisibility(QWidget* form, Qt::WindowFlags flags)
 {
     if (form->windowFlags() == flags)
@@ -128,15 +77,15 @@ void setTextColor(QWidget* w, const QColor& color)
     w->setPalette(p);
 }
 
-void applyFont(QWidget* w, int size, const std::string& face, const FontStyle& style)
+void applyFont(QWidget* w, int size, const QByteArray& face, const FontStyle& style)
 {
     QFont font = w->font();
     if (size > 0)
         font.setPointSize(std::min(size, kMaxFontSize));
     else if (size < 0)
         font.setPixelSize(std::min(-static_cast<long long>(size), static_cast<long long>(kMaxFontSize)));
-    if (!face.empty())
-        font.setFamily(platform::fromAnsi(view(face)));
+    if (!face.isEmpty())
+        font.setFamily(platform::fromAnsi(face));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
@@ -165,10 +114,10 @@ void readStartBlock(SkinTarget& t, const SkinFile& file)
         f.startSize = file.startSize();
         f.contentRoot = t.services.resolveContentDrive ? t.services.resolveContentDrive(file.contentDrive())
                                                        : file.contentDrive();
-        if (f.startAddress.empty()) {
+        if (f.startAddress.isEmpty()) {
             f.startAddress = file.firstUrl();
-            if (f.startAddress.compare(0, 5, "FILE:") == 0)
-                f.startAddress = "file:\\" + f.skinDir + f.startAddress.substr(5);
+            if (f.startAddress.startsWith("FILE:"))
+                f.startAddress = "file:\\" + f.skinDir + f.startAddress.mid(5);
         }
     } catch (const std::exception& e) {
         qCInfo(lcSkin) << "start block stopped:" << e.what();
@@ -186,7 +135,7 @@ void acceptDropsAndOpenFirstPage(SkinTarget& t)
         t.services.navigateTo(f.startAddress);
         f.startAddressPending = false;
     } else {
-        t.services.navigateTo(platform::toAnsi(t.controls.myURLa->currentText()).toStdString());
+        t.services.navigateTo(platform::toAnsi(t.controls.myURLa->currentText()));
     }
 }
 
@@ -291,14 +240,14 @@ void placeWindow(SkinTarget& t)
     qCInfo(lcSkin) << "window placed at" << form->pos();
 }
 
-bool setupElement(SkinTarget& t, int kind, const std::string& section, const std::string& value)
+bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByteArray& value)
 {
     auto& c = t.controls;
     std::optional<ElementValue> e;
     try {
         e = parseElement(value, t.fields.skinDir, t.fields.baseTop);
     } catch (const std::exception& ex) {
-        qCInfo(lcSkin) << "element" << section.c_str() << "bad:" << ex.what();
+        qCInfo(lcSkin) << "element" << section.constData() << "bad:" << ex.what();
         return false;
     }
     if (!e)
@@ -325,20 +274,18 @@ bool setupElement(SkinTarget& t, int kind, const std::string& section, const std
         std::string why;
         const QImage picture = loadPictureFile(e->file, &why);
         if (picture.isNull()) {
-            qCInfo(lcSkin) << "exit picture" << e->file.c_str() << "bad:" << why.c_str();
+            qCInfo(lcSkin) << "exit picture" << e->file.constData() << "bad:" << why.c_str();
             return false;
         }
         c.ImageExit->setPixmap(QPixmap::fromImage(picture));
         c.ImageExit->raise();
         c.ImageExit->setVisible(e->visible);
-        if (t.services.closeMain)
-            wireExitPicture(c.ImageExit, t.services.closeMain);
         break;
     }
     default:
         break;
     }
-    qCInfo(lcSkin) << "element" << section.c_str() << bounds << (e->visible ? "visible" : "hidden");
+    qCInfo(lcSkin) << "element" << section.constData() << bounds << (e->visible ? "visible" : "hidden");
     return true;
 }
 
@@ -361,16 +308,16 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
     }
 }
 
-void loadSkinPackage(SkinTarget& t, const std::string& path)
+void loadSkinPackage(SkinTarget& t, const QByteArray& path)
 {
     QElapsedTimer timer;
     timer.start();
-    qCInfo(lcSkin) << "reading skin package" << path.c_str();
-    if (!platform::fileExists(view(path))) {
+    qCInfo(lcSkin) << "reading skin package" << path.constData();
+    if (!platform::fileExists(path)) {
         t.services.fail(kFileNotExist);
         return;
     }
-    const auto bytes = platform::readWholeFile(view(path));
+    const auto bytes = platform::readWholeFile(path);
     if (!bytes) {
         t.services.fail(kOpenFileError);
         return;

@@ -2,9 +2,9 @@
 // loadSkin's work after the version check: turns one skin package into the main window's look.
 // The skin library does not know the main window's class; the window hands in its controls, its
 // state fields and the few services of other layers the load calls.
+#include <QByteArray>
 #include <QRect>
 #include <functional>
-#include <string>
 
 #include "platform/Media.h"
 #include "skin/SkinButtons.h"
@@ -29,30 +29,30 @@ struct SkinControls {
     QWidget* myHTML = nullptr;
 };
 
-// The main window's state fields the loader reads and writes.
+// The main window's state the loader reads and writes, held by the window as one value (it is a
+// base of the window, so the fields keep their names there) and handed to the loader whole.
 struct SkinFields {
-    std::string& skinDir;
-    std::string& startAddress;
-    bool& startAddressPending;
-    bool& placeOnLoad;
-    std::string& contentRoot;
-    int& baseTop;
-    int& titleBar;
-    int& minimizeBox;
-    int& maximizeBox;
-    int& verticalPos;
-    int& horizontalPos;
-    int& startSize;
-    std::string& musicFile;
+    QByteArray skinDir;  // ends with a backslash (or empty: a bare name in the current directory)
+    QByteArray startAddress;
+    bool startAddressPending = true;
+    bool placeOnLoad = true;
+    QByteArray contentRoot;  // ends with a backslash; dropped pictures are looked for below it
+    // Skin option values, filled by a load.
+    int baseTop = 0;
+    int titleBar = 0;
+    int minimizeBox = 0;
+    int maximizeBox = 0;
+    int verticalPos = 0;
+    int horizontalPos = 0;
+    int startSize = 0;
+    QByteArray musicFile;
 };
 
 struct SkinServices {
-    std::function<void(const std::string& address)> navigateTo;
-    std::function<std::string(const std::string& driveValue)> resolveContentDrive;
+    std::function<void(const QByteArray& address)> navigateTo;
+    std::function<QByteArray(const QByteArray& driveValue)> resolveContentDrive;
     std::function<void(BrowserCommand)> browserCommand;
     std::function<void(TSkinButton*)> jump;
-    // The exit picture's click, when the window does not handle it itself: closes the window.
-    std::function<void()> closeMain;
     // A fatal skin problem: shows the message, then ends the program.
     std::function<void(const char* message)> fail;
     // Geometry of the primary screen and of the whole virtual desktop (default: the real ones).
@@ -64,7 +64,7 @@ struct SkinServices {
 
 struct SkinTarget {
     SkinControls controls;
-    SkinFields fields;
+    SkinFields& fields;
     myPlayControl& buttons;
     platform::MediaPlayer* music;  // may be null
     const myCommon& common;
@@ -82,11 +82,11 @@ enum ElementKind { kStatusLabel = 2, kAddressBox = 3, kBrowser = 4, kExitPicture
 // problems go to services.fail and stop the load; a value the platform cannot convert (a font
 // size, the address box colour, an empty "Background Image") raises, for the standard exception
 // display, and stops the load there.
-void loadSkinPackage(SkinTarget& target, const std::string& path);
+void loadSkinPackage(SkinTarget& target, const QByteArray& path);
 
 // Applies one element line to one control. False for a bad line (too few items, a non-integer,
 // an exit picture that cannot be loaded); true, with nothing changed, for an empty one.
-bool setupElement(SkinTarget& target, int kind, const std::string& section, const std::string& value);
+bool setupElement(SkinTarget& target, int kind, const QByteArray& section, const QByteArray& value);
 
 // Creates the buttons of a package, in the loader's order.
 void createSkinButtons(SkinTarget& target, const SkinFile& file);

@@ -16,11 +16,6 @@
 namespace skin {
 namespace {
 
-QByteArrayView view(const std::string& s)
-{
-    return QByteArrayView(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QImage jpegLoader(const QByteArray& data)
 {
     std::string why;
@@ -31,20 +26,20 @@ QImage jpegLoader(const QByteArray& data)
     return image;
 }
 
-// The GIF library reads the file; the picture is its first frame on the logical screen.
+// The GIF library reads the file within the skin's size limit; the picture is its first frame on
+// the logical screen.
 QImage gifLoader(const QByteArray& data)
 {
     TReadOnlyMemoryStream stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
                                                           static_cast<size_t>(data.size())));
-    TGIFImage picture;
+    QImage image;
     try {
-        picture.LoadFromStream(stream);
+        image = LoadGIFBitmap(stream, {.ScreenWidth = kMaxPictureSide,
+                                       .ScreenHeight = kMaxPictureSide,
+                                       .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
     } catch (const GIFException& e) {
         throw platform::PictureError(std::string("GIF picture cannot be read: ") + e.what());
     }
-    if (picture.GetWidth() > kMaxPictureSide || picture.GetHeight() > kMaxPictureSide)
-        throw platform::PictureError("GIF picture size out of range");
-    QImage image = picture.GetBitmap();
     if (image.isNull())
         throw platform::PictureError("GIF picture has no frame");
     return image;
@@ -63,19 +58,19 @@ void registerPictureFormats()
     });
 }
 
-bool isSkinPictureExtension(const std::string& systemPath)
+bool isSkinPictureExtension(QByteArrayView systemPath)
 {
-    const QByteArray ext = platform::extractFileExt(view(systemPath));
+    const QByteArray ext = platform::extractFileExt(systemPath);
     return ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".gif";
 }
 
-QImage loadPictureFile(const std::string& systemPath, std::string* error)
+QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
 {
     registerPictureFormats();
     QImage image;
     std::string why;
     try {
-        image = platform::loadRegisteredPicture(view(systemPath));
+        image = platform::loadRegisteredPicture(systemPath);
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -86,7 +81,7 @@ QImage loadPictureFile(const std::string& systemPath, std::string* error)
     if (image.isNull()) {
         if (why.empty())
             why = "picture cannot be decoded";
-        qCInfo(lcSkin) << "picture" << systemPath.c_str() << "not loaded:" << why.c_str();
+        qCInfo(lcSkin) << "picture" << systemPath.constData() << "not loaded:" << why.c_str();
         if (error)
             *error = why;
     }
@@ -95,12 +90,12 @@ QImage loadPictureFile(const std::string& systemPath, std::string* error)
 
 }  // namespace skin
 
-bool loadPicture(QImage& bitmap, const std::string& value, const std::string& skinDir, QImage* holder)
+bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
 {
     const auto items = splitText(value, ",");
     if (items.empty())
         throw skin::SkinError("The skin value names no picture file.");
-    const std::string path = skinDir + items[0];
+    const QByteArray path = skinDir + items[0];
     if (!skin::isSkinPictureExtension(path))
         return false;
     QImage image = skin::loadPictureFile(path);

@@ -13,28 +13,12 @@
 
 #include <vector>
 
-std::vector<std::string> splitText(const std::string& text, const std::string& delimiter)
+QList<QByteArray> splitText(const QByteArray& text, const QByteArray& delimiter)
 {
-    std::vector<std::string> items;
-    if (text.empty() || delimiter.size() != 1)
-        return items;
-    const char d = delimiter[0];
-    // Cut from the back, so a trailing delimiter leaves an empty last item; collected in reverse.
-    std::string rest = text;
-    while (!rest.empty()) {
-        const auto p = rest.rfind(d);
-        if (p == std::string::npos) {
-            items.push_back(rest);
-            rest.clear();
-        } else {
-            items.push_back(rest.substr(p + 1));
-            rest.erase(p);
-        }
-    }
-    if (text.front() == d)
-        items.emplace_back();
-    std::reverse(items.begin(), items.end());
-    return items;
+    if (text.isEmpty() || delimiter.size() != 1)
+        return {};
+    // Empty items stay, a trailing delimiter included.
+    return text.split(delimiter[0]);
 }
 
 namespace skin {

@@ -1,17 +1,18 @@
 #pragma once
 // Shared helpers of the skin engine: the list splitter every skin value goes through, and the
 // shaping of a frameless window to the opaque pixels of its picture.
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QRegion>
-#include <string>
 #include <vector>
 
 class QWidget;
 
 // Splits text at a one-character delimiter. Empty items stay, items are not trimmed, an empty
 // text or a delimiter that is not exactly one character gives an empty list.
-std::vector<std::string> splitText(const std::string& text, const std::string& delimiter);
+QList<QByteArray> splitText(const QByteArray& text, const QByteArray& delimiter);
 
 namespace skin {
 
@@ -40,7 +41,7 @@ public:
     // Sizes window to the picture and cuts every run of the transparent colour out of it; the
     // region is set once. The picture is converted to 32 bits per pixel on the way.
     void shapeWindow(QWidget* window, QImage& bitmap) const;
-    std::vector<std::string> splitText(const std::string& text, const std::string& delimiter) const
+    QList<QByteArray> splitText(const QByteArray& text, const QByteArray& delimiter) const
     {
         return ::splitText(text, delimiter);
     }

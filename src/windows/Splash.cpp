@@ -49,7 +49,7 @@ void TSplashWin::FormShow()
     // The picture is chosen by its extension only; one that does not load leaves the splash empty
     // (and, shaped from an empty picture, without an outline) for its time.
     QImage work;
-    const std::string path = skinDir + picturePath;
+    const QByteArray path = skinDir + picturePath;
     if (skin::isSkinPictureExtension(path)) {
         std::string why;
         QImage picture = skin::loadPictureFile(path, &why);

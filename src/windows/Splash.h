@@ -1,7 +1,7 @@
 #pragma once
 // The opening picture, shown modally before the main window appears.
+#include <QByteArray>
 #include <QDialog>
-#include <string>
 
 class QLabel;
 class QTimer;
@@ -15,9 +15,9 @@ public:
     QTimer* Timer1;
 
     // Set by the main window before the show.
-    std::string skinDir;         // the main window's skin folder, which picturePath is relative to
-    std::string picturePath;
-    std::string displaySeconds;  // whole seconds, decimal text
+    QByteArray skinDir;         // the main window's skin folder, which picturePath is relative to
+    QByteArray picturePath;
+    QByteArray displaySeconds;  // whole seconds, decimal text
 
     // Shows the window modally; returns when it has closed itself.
     void ShowModal();

@@ -8,9 +8,10 @@
 #include <QVBoxLayout>
 
 #include "platform/Charset.h"
-#include "platform/Encoding.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
+#include "skin/SkinFile.h"
 
 #ifndef VORNALY_VERSION
 #define VORNALY_VERSION "unknown"
@@ -19,11 +20,6 @@
 TAuthor* Author = nullptr;
 
 namespace {
-
-QString text(const std::string& s)
-{
-    return platform::fromAnsi(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-}
 
 QString orNone(const QByteArray& value)
 {
@@ -83,17 +79,21 @@ void TAuthor::showEvent(QShowEvent* event)
 
 void TAuthor::FormCreate()
 {
-    const auto view = [](const std::string& s) { return QByteArrayView(s.data(), static_cast<qsizetype>(s.size())); };
-    const platform::IniFile skin = platform::IniFile::load(view(skinPackage), &platform::skinEncoding());
-    const platform::IniFile config = platform::IniFile::load(view(configFile));
-    const bool found = !skinPackage.empty() && platform::fileExists(view(skinPackage));
-    Label4->setText(QStringLiteral("Package: %1").arg(skinPackage.empty() ? QStringLiteral("(none)") : text(skinPackage))
-                    + (found || skinPackage.empty() ? QString() : QStringLiteral(" (missing)")));
-    Label5->setText(QStringLiteral("Skin version: %1").arg(orNone(skin.readString("Version", "Ver"))));
-    const int titleBar = skin.readInteger("Background Option", "TitleBar", 0);
+    const skin::SkinFile skin = skin::SkinFile::load(skinPackage);
+    const platform::IniFile config = platform::IniFile::load(configFile);
+    const bool found = !skinPackage.isEmpty() && platform::fileExists(skinPackage);
+    Label4->setText(QStringLiteral("Package: %1").arg(orNone(skinPackage))
+                    + (found || skinPackage.isEmpty() ? QString() : QStringLiteral(" (missing)")));
+    Label5->setText(QStringLiteral("Skin version: %1").arg(orNone(skin.version())));
+    // A mode that is not an integer is shown as the shaped one, as an absent one is.
+    int titleBar = 0;
+    try {
+        titleBar = skin.titleBar();
+    } catch (const platform::ConvertError&) {
+    }
     Label6->setText(QStringLiteral("Mode: %1").arg(titleBar != 0 ? QStringLiteral("title bar") : QStringLiteral("shaped")));
-    Label7->setText(QStringLiteral("First page: %1").arg(orNone(skin.readString("FirstURL", "1", "about:me"))));
+    Label7->setText(QStringLiteral("First page: %1").arg(orNone(skin.firstUrl())));
     Label3->setText(QStringLiteral("Accepted skin versions: %1 to %2")
                         .arg(orNone(config.readString("Version", "fromVer")), orNone(config.readString("Version", "toVer"))));
-    Label8->setText(QStringLiteral("Configuration: %1").arg(configFile.empty() ? QStringLiteral("(none)") : text(configFile)));
+    Label8->setText(QStringLiteral("Configuration: %1").arg(orNone(configFile)));
 }

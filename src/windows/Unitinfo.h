@@ -1,8 +1,8 @@
 #pragma once
 // The information window, opened modally from the main window's popup menu: the program, the skin
 // package in use with its version, and the skin versions this installation accepts.
+#include <QByteArray>
 #include <QDialog>
-#include <string>
 
 class QFrame;
 class QGroupBox;
@@ -27,8 +27,8 @@ public:
     QFrame* Panel1;
 
     // Set by the main window before each show (system paths).
-    std::string skinPackage;
-    std::string configFile;
+    QByteArray skinPackage;
+    QByteArray configFile;
 
     // Reads the skin package and config.ini into the labels.
     void FormCreate();

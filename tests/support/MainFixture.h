@@ -16,11 +16,11 @@
 class MainFixture : public testing::Test {
 protected:
     // The program folder as a system text, ending with a backslash.
-    std::string programDir() const { return system(QString()); }
-    std::string system(const QString& relative) const
+    QByteArray programDir() const { return system(QString()); }
+    QByteArray system(const QString& relative) const
     {
         const QByteArray host = QFile::encodeName(QDir(dir.path()).filePath(relative));
-        std::string s = platform::toSystemPath(host).toStdString();
+        QByteArray s = platform::toSystemPath(host);
         if (relative.isEmpty()) s += '\\';
         return s;
     }
@@ -47,7 +47,7 @@ protected:
         write(folder + "/index.htm", "<html><title>t</title></html>");
     }
 
-    TfrmMainServices services(std::vector<std::string> args)
+    TfrmMainServices services(QList<QByteArray> args)
     {
         TfrmMainServices s;
         s.arguments = std::move(args);
@@ -65,12 +65,12 @@ protected:
             ++dialogs;
             return chosen;
         };
-        s.showSplash = [this](const std::string& skinDir, const std::string& picture, const std::string& seconds) {
+        s.showSplash = [this](const QByteArray& skinDir, const QByteArray& picture, const QByteArray& seconds) {
             splashes.push_back({skinDir, picture, seconds});
         };
         return s;
     }
-    std::unique_ptr<TfrmMain> create(std::vector<std::string> args = {})
+    std::unique_ptr<TfrmMain> create(QList<QByteArray> args = {})
     {
         return std::make_unique<TfrmMain>(services(std::move(args)));
     }
@@ -84,6 +84,6 @@ protected:
     QPoint cursor;
     int terminated = 0;
     int dialogs = 0;
-    std::optional<std::string> chosen;
-    std::vector<std::array<std::string, 3>> splashes;
+    std::optional<QByteArray> chosen;
+    std::vector<std::array<QByteArray, 3>> splashes;
 };

@@ -19,13 +19,13 @@ QRect clamped(int left, int top, int width, int height)
 void checkBackground(Checker& c, const skin::SkinFile& file)
 {
     using skin::key::kBackgroundImage;
-    const std::string value = file.backgroundImage();
+    const QByteArray value = file.backgroundImage();
     const auto items = splitText(value, ",");
     if (items.empty()) {
         c.error(kBackgroundImage, "1", value, "names no picture: the load stops with an error");
         return;
     }
-    const std::string path = c.skinDir + items[0];
+    const QByteArray path = c.skinDir + items[0];
     if (!skin::isSkinPictureExtension(path)) {
         c.error(kBackgroundImage, "1", value,
                 "a skin picture is .jpg, .jpeg, .bmp or .gif: \"Bad Background Image !!!\"");
@@ -50,19 +50,19 @@ void checkElements(Checker& c, const skin::SkinFile& file)
     const Element elements[] = {{kBrowser, "HTML"}, {kStatusLabel, "status"}, {kAddressBox, "address"},
                                 {kExitButton, "Exit"}};
     for (const Element& el : elements) {
-        const std::string value = file.element(el.section);
+        const QByteArray value = file.element(el.section);
         std::optional<skin::ElementValue> e;
         try {
             e = skin::parseElement(value, c.skinDir, c.baseTop);
         } catch (const std::exception& ex) {
-            c.error(el.section, "1", value, std::string(ex.what()) + ": \"Bad file !!!\"");
+            c.error(el.section, "1", value, QByteArray(ex.what()) + ": \"Bad file !!!\"");
             continue;
         }
         if (!e)
             continue;
         FaceControl control{el.label, el.section, "1", value, clamped(e->left, e->top, e->width, e->height), {},
                             false, e->visible};
-        if (el.section == std::string(kExitButton)) {
+        if (QByteArray(el.section) == kExitButton) {
             control.picture = c.checkPicture(el.section, "1", value, e->file);
             if (control.picture.isNull())
                 continue;
@@ -77,19 +77,19 @@ void checkElements(Checker& c, const skin::SkinFile& file)
             (void)file.integer(section, key, "");
         } catch (const std::exception& ex) {
             c.error(section, key, file.text(section, key),
-                    std::string(ex.what()) + ": the load stops with an error");
+                    QByteArray(ex.what()) + ": the load stops with an error");
         }
     }
 }
 
-bool addButton(Checker& c, const char* section, const std::string& key, const std::string& value,
-               const std::string& label, bool jump)
+bool addButton(Checker& c, const char* section, const QByteArray& key, const QByteArray& value,
+               const QByteArray& label, bool jump)
 {
     std::optional<skin::ButtonValue> b;
     try {
         b = skin::parseButton(value, c.skinDir, c.baseTop, jump);
     } catch (const std::exception& ex) {
-        c.error(section, key, value, std::string(ex.what()) + ": the button is skipped");
+        c.error(section, key, value, QByteArray(ex.what()) + ": the button is skipped");
         return false;
     }
     if (!b)
@@ -110,21 +110,21 @@ void checkButtons(Checker& c, const skin::SkinFile& file)
     for (const auto& [section, label] : browserButtons)
         addButton(c, section, "1", file.button(section), label, false);
 
-    const std::string countText = file.text(kJump, "Count");
+    const QByteArray countText = file.text(kJump, "Count");
     const int count = file.jumpCount();
-    if (!countText.empty() && !platform::tryStrToInt(view(countText)))
+    if (!countText.isEmpty() && !platform::tryStrToInt(countText))
         c.warning(kJump, "Count", countText, "not an integer: counts as 1");
     int made = 0;
     for (const int i : file.jumpKeys()) {
-        const std::string key = std::to_string(i);
-        const std::string value = file.jumpButton(i);
+        const QByteArray key = QByteArray::number(i);
+        const QByteArray value = file.jumpButton(i);
         if (i > count) {
-            c.warning(kJump, key, value, "beyond Count=" + std::to_string(count) + ": not read");
+            c.warning(kJump, key, value, "beyond Count=" + QByteArray::number(count) + ": not read");
             continue;
         }
         if (made >= myPlayControl::kJumpLimit) {
             c.error(kJump, key, value,
-                    "more than " + std::to_string(myPlayControl::kJumpLimit) + " jump buttons: not shown");
+                    "more than " + QByteArray::number(myPlayControl::kJumpLimit) + " jump buttons: not shown");
             continue;
         }
         if (addButton(c, kJump, key, value, "Jump " + key, true))

@@ -26,17 +26,17 @@ qint64 pixels(const QRegion& region)
     return n;
 }
 
-std::string where(const FaceControl& control)
+QByteArray where(const FaceControl& control)
 {
     return control.label + " ([" + control.section + "] " + control.key + ")";
 }
 
 // The file a browser address opens, or empty for an address that is not a file.
-QByteArray addressFile(const std::string& address, bool folding)
+QByteArray addressFile(const QByteArray& address, bool folding)
 {
     const bool saved = platform::caseFolding();
     platform::setCaseFolding(folding);
-    const QString url = browse::browserAddress(QByteArray::fromStdString(address));
+    const QString url = browse::browserAddress(address);
     platform::setCaseFolding(saved);
     if (!url.startsWith(QLatin1String("file:")))
         return {};
@@ -61,7 +61,7 @@ std::optional<QByteArray> searchDriveC(const QByteArray& fileName)
     return result.foundDirectory;
 }
 
-void checkProgram(Checker& c, const FaceControl& b, const std::string& value, const browse::JumpDecision& d,
+void checkProgram(Checker& c, const FaceControl& b, const QByteArray& value, const browse::JumpDecision& d,
                   bool skinRelative, const QByteArray& rawParameters)
 {
     if (platform::isShellAddress(d.file))
@@ -74,10 +74,10 @@ void checkProgram(Checker& c, const FaceControl& b, const std::string& value, co
         platform::setCaseFolding(saved);
     }
     const QByteArray found = exact.isEmpty() ? platform::locateShellFile(d.file) : exact;
-    const std::string program = d.file.toStdString();
+    const QByteArray& program = d.file;
     if (!found.isEmpty() && exact.isEmpty())
         c.warning(b.section, b.key, value,
-                  "program \"" + program + "\" is found only in another letter case, as \"" + found.toStdString() + "\"");
+                  "program \"" + program + "\" is found only in another letter case, as \"" + found + "\"");
     if (found.isEmpty()) {
         const QByteArray name = browse::bareFileName(d.file);
         if (!d.autoSearch) {
@@ -89,9 +89,9 @@ void checkProgram(Checker& c, const FaceControl& b, const std::string& value, co
             if (dir)
                 c.warning(b.section, b.key, value,
                           "program \"" + program + "\" is not where written; the search of drive C finds it in "
-                              + dir->toStdString());
+                              + *dir);
             else
-                c.error(b.section, b.key, value, "\"can't find " + name.toStdString() + "\": not on drive C either");
+                c.error(b.section, b.key, value, "\"can't find " + name + "\": not on drive C either");
         }
     }
     if (!skinRelative || rawParameters.isEmpty())
@@ -99,7 +99,7 @@ void checkProgram(Checker& c, const FaceControl& b, const std::string& value, co
     for (const QByteArray& piece : rawParameters.split(' ')) {
         if (piece.isEmpty())
             continue;
-        const std::string path = c.skinDir + piece.toStdString();
+        const QByteArray path = c.skinDir + piece;
         if (c.presence(path) == Presence::Missing)
             c.warning(b.section, b.key, value, "argument file \"" + path + "\" does not exist");
     }
@@ -107,10 +107,10 @@ void checkProgram(Checker& c, const FaceControl& b, const std::string& value, co
 
 } // namespace
 
-void checkAddress(Checker& c, const std::string& section, const std::string& key, const std::string& value,
-                  const std::string& address)
+void checkAddress(Checker& c, const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                  const QByteArray& address)
 {
-    if (address.size() > size_t(browse::kMaxAddressLength)) {
+    if (address.size() > browse::kMaxAddressLength) {
         c.error(section, key, value, "the address is longer than 512 characters: it is not opened");
         return;
     }
@@ -120,7 +120,7 @@ void checkAddress(Checker& c, const std::string& section, const std::string& key
     const QByteArray found = addressFile(address, true);
     if (hostFileExists(found))
         c.warning(section, key, value,
-                  "page \"" + address + "\" is found only in another letter case, as \"" + found.toStdString() + "\"");
+                  "page \"" + address + "\" is found only in another letter case, as \"" + found + "\"");
     else
         c.error(section, key, value, "page \"" + address + "\" does not exist");
 }
@@ -128,22 +128,21 @@ void checkAddress(Checker& c, const std::string& section, const std::string& key
 void checkJumps(Checker& c, const skin::SkinFile& file)
 {
     const auto resolve = [](const QByteArray& relative, const QByteArray& base) {
-        return QByteArray::fromStdString(resolveRelativePath(relative.toStdString(), base.toStdString()));
+        return resolveRelativePath(relative, base);
     };
     for (const FaceControl& b : c.result().face.controls) {
         if (b.section != skin::key::kJump)
             continue;
-        const std::string value = file.jumpButton(std::stoi(b.key));
+        const QByteArray value = file.jumpButton(b.key.toInt());
         const auto parsed = skin::parseButton(value, c.skinDir, c.baseTop, true);
         if (!parsed)
             continue;
-        const browse::JumpEntry entry{QByteArray::fromStdString(parsed->text5),
-                                      QByteArray::fromStdString(parsed->parameters), parsed->autoSearch};
-        const browse::JumpDecision d = browse::decideJump(entry, QByteArray::fromStdString(c.skinDir), resolve);
+        const browse::JumpEntry entry{parsed->text5, parsed->parameters, parsed->autoSearch};
+        const browse::JumpDecision d = browse::decideJump(entry, c.skinDir, resolve);
         switch (d.action) {
-        case browse::JumpAction::Navigate: checkAddress(c, b.section, b.key, value, d.address.toStdString()); break;
+        case browse::JumpAction::Navigate: checkAddress(c, b.section, b.key, value, d.address); break;
         case browse::JumpAction::FurtherWindow:
-            c.checkFile(b.section, b.key, value, "skin package", d.packagePath.toStdString());
+            c.checkFile(b.section, b.key, value, "skin package", d.packagePath);
             break;
         case browse::JumpAction::StartProgram:
             checkProgram(c, b, value, d, entry.target.startsWith("EXE :"), entry.parameters);
@@ -164,7 +163,7 @@ void checkLayout(Checker& c)
         if (!control.visible)
             continue;
         const QRect& r = control.bounds;
-        const std::string& value = control.value;
+        const QByteArray& value = control.value;
         if (r.isEmpty()) {
             c.warning(control.section, control.key, value, control.label + " has no area");
             continue;
@@ -183,8 +182,8 @@ void checkLayout(Checker& c)
                           + (control.clickable ? "it cannot be clicked" : "it is never seen"));
         else if (shown < inside)
             c.warning(control.section, control.key, value,
-                      control.label + ": " + std::to_string(inside - shown) + " of its "
-                          + std::to_string(qint64(r.width()) * r.height()) + " pixels lie over transparent pixels ("
+                      control.label + ": " + QByteArray::number(inside - shown) + " of its "
+                          + QByteArray::number(qint64(r.width()) * r.height()) + " pixels lie over transparent pixels ("
                           + (control.clickable ? "not clickable there" : "cut away") + ")");
     }
     for (size_t j = 0; j < controls.size(); ++j) {

@@ -46,56 +46,59 @@ const std::vector<Known>& knownNames()
     return known;
 }
 
-std::string lower(std::string s)
+QByteArray lower(const QByteArray& s)
 {
-    for (char& ch : s)
+    QByteArray out = s;
+    for (char& ch : out)
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
+    return out;
 }
 
 // Names match regardless of case, as the reader matches them.
-bool same(const std::string& a, const char* b)
+bool same(const QByteArray& a, const char* b)
 {
-    return lower(a) == lower(b);
+    return lower(a) == lower(QByteArray(b));
 }
 
-size_t distance(const std::string& a, const std::string& b)
+size_t distance(const QByteArray& a, const QByteArray& b)
 {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
+    const size_t n = size_t(a.size());
+    const size_t m = size_t(b.size());
+    std::vector<size_t> row(m + 1);
+    for (size_t j = 0; j <= m; ++j)
         row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t i = 1; i <= n; ++i) {
         size_t diagonal = row[0];
         row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
+        for (size_t j = 1; j <= m; ++j) {
             const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = row[j];
             row[j] = next;
         }
     }
-    return row[b.size()];
+    return row[m];
 }
 
 // " (did you mean ...?)" for a name close to one the program reads.
-std::string suggestion(const std::string& name, const std::vector<const char*>& candidates)
+QByteArray suggestion(const QByteArray& name, const std::vector<const char*>& candidates)
 {
-    const std::string n = lower(name);
+    const QByteArray n = lower(name);
     const char* best = nullptr;
-    size_t bestDistance = std::max<size_t>(1, std::min<size_t>(3, n.size() / 3)) + 1;
+    size_t bestDistance = std::max<size_t>(1, std::min<size_t>(3, size_t(n.size()) / 3)) + 1;
     for (const char* candidate : candidates) {
-        const size_t d = distance(n, lower(candidate));
+        const size_t d = distance(n, lower(QByteArray(candidate)));
         if (d < bestDistance) {
             best = candidate;
             bestDistance = d;
         }
     }
-    return best ? std::string(" (did you mean \"") + best + "\"?)" : std::string();
+    return best ? QByteArray(" (did you mean \"") + best + "\"?)" : QByteArray();
 }
 
-bool isJumpNumber(const std::string& key)
+bool isJumpNumber(const QByteArray& key)
 {
-    return !key.empty() && key.size() <= 9 && key[0] != '0'
+    return !key.isEmpty() && key.size() <= 9 && key[0] != '0'
            && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
@@ -106,8 +109,7 @@ void checkNames(Checker& c, const platform::IniFile& ini)
     std::vector<const char*> sectionNames;
     for (const Known& k : knownNames())
         sectionNames.push_back(k.section);
-    for (const QByteArray& rawSection : ini.sections()) {
-        const std::string section = rawSection.toStdString();
+    for (const QByteArray& section : ini.sections()) {
         const auto known = std::find_if(knownNames().begin(), knownNames().end(),
                                         [&](const Known& k) { return same(section, k.section); });
         if (known == knownNames().end()) {
@@ -115,18 +117,17 @@ void checkNames(Checker& c, const platform::IniFile& ini)
             continue;
         }
         const bool jump = same(section, skin::key::kJump);
-        for (const QByteArray& rawKey : ini.keys(rawSection)) {
-            const std::string key = rawKey.toStdString();
+        for (const QByteArray& key : ini.keys(section)) {
             if (std::any_of(known->keys.begin(), known->keys.end(), [&](const char* k) { return same(key, k); }))
                 continue;
             if (jump && isJumpNumber(key))
                 continue;
-            if (jump && !key.empty() && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-                c.warning(section, key, ini.readString(rawSection, rawKey).toStdString(),
+            if (jump && !key.isEmpty() && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+                c.warning(section, key, ini.readString(section, key),
                           "not read: jump keys are 1, 2, 3, ... without leading zeros");
                 continue;
             }
-            c.warning(section, key, ini.readString(rawSection, rawKey).toStdString(),
+            c.warning(section, key, ini.readString(section, key),
                       "unknown key, not read" + suggestion(key, known->keys));
         }
     }

@@ -9,11 +9,6 @@
 
 namespace skintool {
 
-inline QByteArrayView view(const std::string& s)
-{
-    return QByteArrayView(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Where a file the package names stands on disk.
 enum class Presence { Exact, ByLetterCase, Missing };
 
@@ -21,23 +16,21 @@ class Checker {
 public:
     Checker(const CheckInput& input, CheckResult& result) : input_(input), result_(result) {}
 
-    void error(const std::string& section, const std::string& key, const std::string& value,
-               const std::string& reason);
-    void warning(const std::string& section, const std::string& key, const std::string& value,
-                 const std::string& reason);
+    void error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason);
+    void warning(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason);
 
     // A file the package names (a system path): missing is an error, found only in another
     // letter case a warning. found: the host path it was found at.
-    Presence presence(const std::string& systemPath, std::string* found = nullptr) const;
-    bool checkFile(const std::string& section, const std::string& key, const std::string& value,
-                   const std::string& what, const std::string& systemPath);
+    Presence presence(const QByteArray& systemPath, QByteArray* found = nullptr) const;
+    bool checkFile(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& what,
+                   const QByteArray& systemPath);
     // A picture: present (as above) and decodable by the picture registry within its limits.
-    QImage checkPicture(const std::string& section, const std::string& key, const std::string& value,
-                        const std::string& systemPath);
+    QImage checkPicture(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                        const QByteArray& systemPath);
 
     const CheckInput& input() const { return input_; }
     CheckResult& result() { return result_; }
-    std::string skinDir;
+    QByteArray skinDir;
     int baseTop = 0;
 
 private:
@@ -55,7 +48,7 @@ void checkFace(Checker& c, const skin::SkinFile& file);
 void checkLayout(Checker& c);
 void checkJumps(Checker& c, const skin::SkinFile& file);
 // A file address ("file:\D:\cd\a.htm") or an address the browser is given: its file must exist.
-void checkAddress(Checker& c, const std::string& section, const std::string& key, const std::string& value,
-                  const std::string& address);
+void checkAddress(Checker& c, const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                  const QByteArray& address);
 
 } // namespace skintool

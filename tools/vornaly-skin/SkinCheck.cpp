@@ -12,6 +12,7 @@
 #include "platform/CaseResolver.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "skin/SkinPicture.h"
 
 namespace skintool {
@@ -30,43 +31,45 @@ private:
     bool saved_;
 };
 
-std::string asText(const QByteArray& bytes)
+QByteArray text(const std::exception& e)
 {
-    return bytes.toStdString();
+    return QByteArray(e.what());
 }
 
 } // namespace
 
-void Checker::error(const std::string& section, const std::string& key, const std::string& value,
-                    const std::string& reason)
+void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                    const QByteArray& reason)
 {
-    result_.findings.push_back({Severity::Error, section, key, value, reason});
+    result_.findings.push_back(
+        {Severity::Error, section.toStdString(), key.toStdString(), value.toStdString(), reason.toStdString()});
 }
 
-void Checker::warning(const std::string& section, const std::string& key, const std::string& value,
-                      const std::string& reason)
+void Checker::warning(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                      const QByteArray& reason)
 {
-    result_.findings.push_back({Severity::Warning, section, key, value, reason});
+    result_.findings.push_back(
+        {Severity::Warning, section.toStdString(), key.toStdString(), value.toStdString(), reason.toStdString()});
 }
 
-Presence Checker::presence(const std::string& systemPath, std::string* found) const
+Presence Checker::presence(const QByteArray& systemPath, QByteArray* found) const
 {
     {
         ExactNamesOnly exact;
-        if (platform::fileExists(view(systemPath)))
+        if (platform::fileExists(systemPath))
             return Presence::Exact;
     }
-    if (!platform::caseFolding() || !platform::fileExists(view(systemPath)))
+    if (!platform::caseFolding() || !platform::fileExists(systemPath))
         return Presence::Missing;
     if (found)
-        *found = asText(platform::toHostPath(view(systemPath)));
+        *found = platform::toHostPath(systemPath);
     return Presence::ByLetterCase;
 }
 
-bool Checker::checkFile(const std::string& section, const std::string& key, const std::string& value,
-                        const std::string& what, const std::string& systemPath)
+bool Checker::checkFile(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                        const QByteArray& what, const QByteArray& systemPath)
 {
-    std::string found;
+    QByteArray found;
     switch (presence(systemPath, &found)) {
     case Presence::Exact: return true;
     case Presence::ByLetterCase:
@@ -79,15 +82,15 @@ bool Checker::checkFile(const std::string& section, const std::string& key, cons
     return false;
 }
 
-QImage Checker::checkPicture(const std::string& section, const std::string& key, const std::string& value,
-                             const std::string& systemPath)
+QImage Checker::checkPicture(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                             const QByteArray& systemPath)
 {
     if (!checkFile(section, key, value, "picture", systemPath))
         return {};
     std::string why;
     QImage image = skin::loadPictureFile(systemPath, &why);
     if (image.isNull())
-        error(section, key, value, "picture \"" + systemPath + "\" cannot be loaded: " + why);
+        error(section, key, value, "picture \"" + systemPath + "\" cannot be loaded: " + QByteArray::fromStdString(why));
     return image;
 }
 
@@ -96,19 +99,19 @@ void checkEncoding(Checker& c, const platform::IniFile& ini, const platform::Leg
     for (const QByteArray& section : ini.sections())
         for (const QByteArray& key : ini.keys(section))
             if (!ini.isWellEncoded(section, key))
-                c.warning(asText(section), asText(key), asText(ini.readString(section, key)),
-                          "holds bytes that are neither UTF-8 nor defined in " + asText(encoding.name())
+                c.warning(section, key, ini.readString(section, key),
+                          "holds bytes that are neither UTF-8 nor defined in " + encoding.name()
                               + "; they are kept as they are");
 }
 
 void checkVersion(Checker& c, const skin::SkinFile& file)
 {
-    const std::string ver = file.version();
+    const QByteArray ver = file.version();
     int version = -1;
     try {
         version = versionNumber(ver);
     } catch (const std::exception& e) {
-        c.error(skin::key::kVersion, "Ver", ver, std::string(e.what()) + "; the load stops with an error");
+        c.error(skin::key::kVersion, "Ver", ver, text(e) + "; the load stops with an error");
         return;
     }
     if (!c.input().configFound) {
@@ -116,11 +119,11 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
         return;
     }
     const auto bound = [&](const char* key) {
-        const QByteArray text = c.input().config.readString("Version", key);
+        const QByteArray value = c.input().config.readString("Version", key);
         try {
-            return versionNumber(text.toStdString());
+            return versionNumber(value);
         } catch (const std::exception& e) {
-            c.error("Version", key, text.toStdString(), std::string("config.ini: ") + e.what());
+            c.error("Version", key, value, "config.ini: " + QByteArray(e.what()));
             return -1;
         }
     };
@@ -130,9 +133,8 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
         return;
     if (version < lower || version > upper)
         c.error(skin::key::kVersion, "Ver", ver,
-                "outside config.ini's range " + c.input().config.readString("Version", "fromVer").toStdString() + " to "
-                    + c.input().config.readString("Version", "toVer").toStdString()
-                    + ": \"This version is invalid !!!\"");
+                "outside config.ini's range " + c.input().config.readString("Version", "fromVer") + " to "
+                    + c.input().config.readString("Version", "toVer") + ": \"This version is invalid !!!\"");
 }
 
 bool checkStart(Checker& c, const skin::SkinFile& file)
@@ -145,8 +147,8 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
         std::function<void()> read;
     };
     int titleBar = 0;
-    std::string firstUrl;
-    std::string drive;
+    QByteArray firstUrl;
+    QByteArray drive;
     const Step steps[] = {
         {kBaseTop, "1", [&] { c.baseTop = file.baseTop(); }},
         {kBackgroundOption, "TitleBar", [&] { titleBar = file.titleBar(); }},
@@ -164,28 +166,28 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
             s.read();
         } catch (const std::exception& e) {
             c.error(s.section, s.key, file.text(s.section, s.key),
-                    std::string(e.what()) + "; the rest of the start block is skipped and the base top is 0");
+                    text(e) + "; the rest of the start block is skipped and the base top is 0");
             c.baseTop = 0;
             whole = false;
             break;
         }
     }
     if (whole) {
-        const QByteArray root = browse::resolveContentDrive(QByteArray::fromStdString(drive));
+        const QByteArray root = browse::resolveContentDrive(drive);
         const bool cd = drive.size() >= 2 && std::toupper(static_cast<unsigned char>(drive[0])) == 'C'
                         && std::toupper(static_cast<unsigned char>(drive[1])) == 'D';
         if (cd && platform::getDriveType(root.left(2)) != platform::DriveType::CDRom)
             c.warning(kContentDrive, "Drive", drive,
-                      "there is no CD-ROM drive: dropped pictures are looked for below " + root.toStdString());
-        if (firstUrl.compare(0, 5, "FILE:") == 0)
-            checkAddress(c, kFirstUrl, "1", firstUrl, "file:\\" + c.skinDir + firstUrl.substr(5));
+                      "there is no CD-ROM drive: dropped pictures are looked for below " + root);
+        if (firstUrl.startsWith("FILE:"))
+            checkAddress(c, kFirstUrl, "1", firstUrl, "file:\\" + c.skinDir + firstUrl.mid(5));
         else
             checkAddress(c, kFirstUrl, "1", firstUrl, firstUrl);
     }
 
-    const skin::SplashDecision splash = skin::decideSplash(file, c.skinDir, [](const std::string&) { return true; });
+    const skin::SplashDecision splash = skin::decideSplash(file, c.skinDir, [](const QByteArray&) { return true; });
     if (file.text(kOpeningPicture, "1", "NULL") != "NULL") {
-        const std::string path = c.skinDir + splash.picture;
+        const QByteArray path = c.skinDir + splash.picture;
         if (!splash.show)
             c.warning(kOpeningPicture, "2", splash.picture,
                       "the time is not an integer above 0: the opening picture is not shown");
@@ -193,8 +195,8 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
             (void)c.checkPicture(kOpeningPicture, "1", splash.picture, path);
     }
 
-    const std::string music = file.music();
-    if (!music.empty() && !platform::fileExists(view(music)))
+    const QByteArray music = file.music();
+    if (!music.isEmpty() && !platform::fileExists(music))
         c.warning(kMusic, "1", music,
                   "no such file from the current directory (music is used as written, not in the skin folder)");
     return titleBar == 0;
@@ -204,13 +206,13 @@ CheckResult checkPackageBytes(const CheckInput& input, const QByteArray& bytes)
 {
     CheckResult result;
     Checker c(input, result);
-    c.skinDir = directoryPart(input.packagePath);
+    c.skinDir = platform::extractFilePath(input.packagePath);
 
     const QByteArray encodingName = input.config.readString("Skin", "Encoding");
     platform::LegacyEncoding encoding(encodingName);
     if (!encoding.isValid()) {
-        c.error("Skin", "Encoding", asText(encodingName),
-                std::string("config.ini: no usable converter of that name; ") + platform::kDefaultLegacyEncoding
+        c.error("Skin", "Encoding", encodingName,
+                QByteArray("config.ini: no usable converter of that name; ") + platform::kDefaultLegacyEncoding
                     + " is used");
         encoding = platform::LegacyEncoding();
     }
@@ -231,18 +233,18 @@ CheckResult checkPackageBytes(const CheckInput& input, const QByteArray& bytes)
 
 CheckResult checkPackage(const CheckInput& input)
 {
-    const auto bytes = platform::readWholeFile(view(input.packagePath));
+    const auto bytes = platform::readWholeFile(input.packagePath);
     if (!bytes) {
         CheckResult result;
         Checker c(input, result);
-        if (platform::fileExists(view(input.packagePath)))
+        if (platform::fileExists(input.packagePath))
             c.error("", "", input.packagePath, "the package cannot be read: \"Open file error !!!\"");
         else
             c.error("", "", input.packagePath, "the package does not exist: \"File not exist !!!\"");
         return result;
     }
     CheckResult result = checkPackageBytes(input, *bytes);
-    std::string found;
+    QByteArray found;
     Checker c(input, result);
     if (c.presence(input.packagePath, &found) == Presence::ByLetterCase)
         c.warning("", "", input.packagePath, "the package is found only in another letter case, as \"" + found + "\"");

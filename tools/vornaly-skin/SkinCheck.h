@@ -28,7 +28,7 @@ struct Finding {
 };
 
 struct CheckInput {
-    std::string packagePath;  // system path: skin folder + package file name
+    QByteArray packagePath;   // system path: skin folder + package file name
     platform::IniFile config; // the config.ini the program reads (version range, encoding)
     bool configFound = false;
     // The whole-drive search behind jump entries that ask for one ("true"): the directory holding
@@ -38,10 +38,10 @@ struct CheckInput {
 
 // One control of the window face, as the loader would place it.
 struct FaceControl {
-    std::string label;   // "Back", "Jump 3", "HTML", "status", "address", "Exit"
-    std::string section; // where it is written
-    std::string key;
-    std::string value;
+    QByteArray label;    // "Back", "Jump 3", "HTML", "status", "address", "Exit"
+    QByteArray section;  // where it is written
+    QByteArray key;
+    QByteArray value;
     QRect bounds;        // clamped as the loader clamps
     QImage picture;      // buttons and the exit picture; null when it cannot be loaded
     bool clickable = false;

@@ -51,7 +51,7 @@ void outline(QPainter& p, const FaceControl& control)
     p.setBrush(Qt::NoBrush);
     const QRect r = control.bounds.isEmpty() ? QRect(control.bounds.topLeft(), QSize(1, 1)) : control.bounds;
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    const QString name = QString::fromStdString(control.label);
+    const QString name = QString::fromUtf8(control.label);
     const QFontMetrics metrics(p.font());
     const QRect tag(r.left(), r.top(), metrics.horizontalAdvance(name) + 4, metrics.height() + 1);
     p.fillRect(tag, color);

@@ -65,7 +65,7 @@ QByteArray absoluteHostPath(const std::string& path)
 
 // The package a command line names: a file, or a folder holding "Skin.kzp"; a host path, or a
 // system path with its drive ("C:\skins\demo") as the program takes them.
-std::string packageSystemPath(const std::string& operand)
+QByteArray packageSystemPath(const std::string& operand)
 {
     const QByteArray given = QByteArray::fromStdString(operand);
     QByteArray path = platform::toSystemPath(platform::driveLetterOf(given) ? given : absoluteHostPath(operand));
@@ -74,7 +74,7 @@ std::string packageSystemPath(const std::string& operand)
             path += '\\';
         path += "Skin.kzp";
     }
-    return path.toStdString();
+    return path;
 }
 
 // The program's set-up from a config.ini: its drive table and its skin encoding.
@@ -191,7 +191,7 @@ int runSkinTool(const std::vector<std::string>& args, std::ostream& out, std::os
             out << formatFinding(f) << "\n";
             errors += f.severity == Severity::Error;
         }
-        out << input.packagePath << ": " << errors << (errors == 1 ? " error, " : " errors, ")
+        out << input.packagePath.constData() << ": " << errors << (errors == 1 ? " error, " : " errors, ")
             << result.findings.size() - errors << (result.findings.size() - errors == 1 ? " warning\n" : " warnings\n");
     }
     return hasErrors(result.findings) ? 1 : 0;

@@ -122,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
 TEST_F(MainStart, MissingPackagesFailTheVersionCheck)
 {
     writeConfig("skins\\default");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{system("nowhere/Skin.kzp")}, {"-j", system("nowhere/x.kzp")},
-          {"-f", "missing.kzp"}, {""}, {std::string(10000, 'x')}}) {
+    for (const QList<QByteArray>& args :
+         {QList<QByteArray>{system("nowhere/Skin.kzp")}, {"-j", system("nowhere/x.kzp")},
+          {"-f", "missing.kzp"}, {""}, {QByteArray(10000, 'x')}}) {
         messages.texts.clear();
         auto w = create(args);
-        EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << args.front().substr(0, 40);
+        EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << args.front().left(40).constData();
     }
 }
 

@@ -42,7 +42,7 @@ protected:
         QKeyEvent e(QEvent::KeyPress, k, mods, text);
         QCoreApplication::sendEvent(w->myURLa->lineEdit(), &e);
     }
-    void jump(const std::string& target, const std::string& parameters, bool autoSearch = false)
+    void jump(const QByteArray& target, const QByteArray& parameters, bool autoSearch = false)
     {
         TSkinButton button(w.get());
         auto info = std::make_unique<myControlInfo>();
@@ -122,7 +122,7 @@ TEST_F(BrowseMain, NewWindowRequestStartsThisProgramWithAnArgumentList)
     const QString url = "http://h.example/p?q=1 -j other.kzp -u evil";
     EXPECT_TRUE(browser().raiseNewWindow(url));
     ASSERT_EQ(shell.instances.size(), 1u);
-    const QByteArray package = QByteArray::fromStdString(system("my skins/default/Skin.kzp"));
+    const QByteArray package = system("my skins/default/Skin.kzp");
     EXPECT_TRUE(package.contains(' '));
     EXPECT_EQ(shell.instances[0], (QList<QByteArray>{"-j", package, "-u", url.toUtf8()}));
     // A start that fails still keeps the control from opening a window of its own, silently.
@@ -138,7 +138,7 @@ TEST_F(BrowseMain, FurtherWindowJumpResolvesThePackageBesideTheSkin)
     jump("HTML:http://h.example/ -u x", "O:..\\other skin\\Other.kzp");
     ASSERT_EQ(shell.instances.size(), 1u);
     EXPECT_EQ(shell.instances[0],
-              (QList<QByteArray>{"-j", QByteArray::fromStdString(system("my skins/other skin/Other.kzp")), "-u",
+              (QList<QByteArray>{"-j", system("my skins/other skin/Other.kzp"), "-u",
                                  "http://h.example/ -u x"}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(BrowseMain, PageJumpsShowAndOpenTheAddress)
 {
     ScopedFakeShell shell;
     jump("FILE:index.htm", "");
-    const QString shown = QString::fromStdString("file:\\" + w->skinDir + "index.htm");
+    const QString shown = QString::fromUtf8("file:\\" + w->skinDir + "index.htm");
     EXPECT_EQ(w->myURLa->currentText(), shown);
     EXPECT_EQ(browser().navigations().last(), "file://" + QFileInfo(host("my skins/default/index.htm")).absoluteFilePath().replace(" ", "%20"));
     jump("HTML:http://i.example/", "I:");
@@ -186,8 +186,7 @@ TEST_F(BrowseSearch, FailedStartFoundBelowDriveCStartsFromItsDirectory)
     shell.result = platform::kShellFileNotFound;
     jump("EXE :Q:\\gone\\tool.sh", "a.txt  b.txt", true);
     ASSERT_EQ(shell.executed.size(), 2u);
-    const QByteArray params = QByteArray(" ") + w->skinDir.c_str() + "a.txt " + w->skinDir.c_str() + " " +
-                              w->skinDir.c_str() + "b.txt";
+    const QByteArray params = " " + w->skinDir + "a.txt " + w->skinDir + " " + w->skinDir + "b.txt";
     EXPECT_EQ(shell.executed[0].file, "Q:\\gone\\tool.sh");
     EXPECT_EQ(shell.executed[0].parameters, params);
     EXPECT_EQ(shell.executed[0].directory, "");

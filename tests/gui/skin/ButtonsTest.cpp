@@ -17,11 +17,11 @@ protected:
         auto t = target();
         return {&form, skinDir, baseTop, t.services.browserCommand, t.services.jump};
     }
-    bool add(const std::string& section, const std::string& value)
+    bool add(const QByteArray& section, const QByteArray& value)
     {
         return addSkinButton(buttons, context(), section, value, skin::tooltipOf(section));
     }
-    TSkinButton* button(const std::string& kind, size_t i = 0)
+    TSkinButton* button(const QByteArray& kind, size_t i = 0)
     {
         const auto list = buttons.controls(kind);
         return i < list.size() ? static_cast<TSkinButton*>(list[i]) : nullptr;
@@ -49,7 +49,7 @@ TEST_F(Buttons, BrowserButtonsCallTheirCommandWithTheirTooltip)
     };
     int x = 0;
     for (const auto& c : cases) {
-        ASSERT_TRUE(add(c.section, "b.bmp," + std::to_string(x) + ",0,8,8,ignored"));
+        ASSERT_TRUE(add(c.section, "b.bmp," + QByteArray::number(x) + ",0,8,8,ignored"));
         x += 10;
         TSkinButton* b = button(c.section);
         ASSERT_TRUE(b) << c.section;
@@ -59,7 +59,7 @@ TEST_F(Buttons, BrowserButtonsCallTheirCommandWithTheirTooltip)
         EXPECT_EQ(b->info()->kind, c.section);
         EXPECT_EQ(b->info()->index, "1");
         EXPECT_EQ(b->info()->imageFile, skinDir + "b.bmp");
-        EXPECT_TRUE(b->info()->target.empty());
+        EXPECT_TRUE(b->info()->target.isEmpty());
         click(b);
         EXPECT_EQ(commands.back(), c.command);
     }
@@ -77,7 +77,7 @@ TEST_F(Buttons, JumpButtonCarriesItsTargetAndClicksDispatch)
     EXPECT_EQ(b->info()->parameters, "H:");
     EXPECT_TRUE(b->info()->autoSearch);
     click(b);
-    EXPECT_EQ(jumps, std::vector<std::string>{"HTML:http://127.0.0.1/"});
+    EXPECT_EQ(jumps, std::vector<QByteArray>{"HTML:http://127.0.0.1/"});
     // An empty target gives an empty tooltip.
     ASSERT_TRUE(add("Jump Button", "b.bmp,10,25,30,20,,x,H:,false"));
     EXPECT_EQ(button("Jump Button", 1)->toolTip(), "");
@@ -101,7 +101,7 @@ TEST_F(Buttons, OnePerBrowserKindAndThreeHundredJumps)
     EXPECT_TRUE(add("Back Button", "b.bmp,1,2,3,4,back"));  // full: skipped, yet no failure
     EXPECT_EQ(buttons.count("Back Button"), 1);
     for (int i = 0; i < 301; ++i)
-        add("Jump Button", "b.bmp,1,2,3,4,HTML:x" + std::to_string(i) + ",,H:,false");
+        add("Jump Button", "b.bmp,1,2,3,4,HTML:x" + QByteArray::number(i) + ",,H:,false");
     EXPECT_EQ(buttons.count("Jump Button"), 300);
     EXPECT_EQ(button("Jump Button", 299)->info()->target, "HTML:x299");
     EXPECT_FALSE(buttons.canAdd("Jump Button"));
@@ -110,7 +110,7 @@ TEST_F(Buttons, OnePerBrowserKindAndThreeHundredJumps)
 TEST_F(Buttons, AtMostTenKinds)
 {
     for (int i = 0; i < 12; ++i)
-        add("Kind " + std::to_string(i), "b.bmp,1,2,3,4,x");
+        add("Kind " + QByteArray::number(i), "b.bmp,1,2,3,4,x");
     EXPECT_EQ(buttons.kinds().size(), 10u);
     EXPECT_FALSE(buttons.canAdd("Kind 11"));
     EXPECT_EQ(buttons.count("Kind 11"), 0);
@@ -144,7 +144,7 @@ TEST_F(Buttons, TheLaterOfTwoOverlappingButtonsTakesTheClick)
     QWidget* hit = form.childAt(35, 35);
     ASSERT_TRUE(hit);
     click(hit, hit->mapFrom(&form, QPoint(35, 35)));
-    EXPECT_EQ(jumps, std::vector<std::string>{"HTML:over"});
+    EXPECT_EQ(jumps, std::vector<QByteArray>{"HTML:over"});
 }
 
 TEST_F(Buttons, OnlyALeftClickOverTheButtonCounts)
@@ -192,7 +192,7 @@ TEST_F(Buttons, LoaderOrder)
     skin::createSkinButtons(t, skin::SkinFile::fromText(
         "[Jump Button]\nCount=1\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n[Home Button]\n1=b.bmp,1,2,3,4,h\n"
         "[Back Button]\n1=b.bmp,1,2,3,4,b\n[Stop Button]\n1=b.bmp,1,2,3,4\n[Reload Button]\n1=b.bmp,1,2,3,4,r\n"));
-    EXPECT_EQ(buttons.kinds(), (std::vector<std::string>{"Back Button", "Reload Button", "Home Button", "Jump Button"}));
+    EXPECT_EQ(buttons.kinds(), (std::vector<QByteArray>{"Back Button", "Reload Button", "Home Button", "Jump Button"}));
     // Created in that order, so each later one lies above the earlier ones.
     const auto children = form.findChildren<TSkinButton*>();
     ASSERT_EQ(children.size(), 4);

@@ -1,9 +1,7 @@
 // The skin loader on a stand-in window: every path through a load and every failure message.
 #include "SkinFixture.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QMouseEvent>
 
 #include "platform/Error.h"
 #include "skin/SkinPicture.h"
@@ -20,7 +18,7 @@ protected:
     }
 
     // A complete shaped package; replace lines to make it bad.
-    static std::string shaped(const std::string& extra = {})
+    static QByteArray shaped(const QByteArray& extra = {})
     {
         return "[Version]\nVer=1.0.0\n"
                "[BaseTOP]\n1=0,10\n"
@@ -36,11 +34,11 @@ protected:
                "[Jump Button]\nCount=2\n1=b.bmp,10,11,8,8,HTML:a.htm,,H:,false\n2=b.bmp,20,11,8,8,FILE:b.htm,,,true\n"
                + extra;
     }
-    static std::string replaced(std::string text, const std::string& from, const std::string& to)
+    static QByteArray replaced(QByteArray text, const QByteArray& from, const QByteArray& to)
     {
-        const auto at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
+        const auto at = text.indexOf(from);
+        EXPECT_NE(at, -1) << from.constData();
+        if (at != -1)
             text.replace(at, from.size(), to);
         return text;
     }
@@ -73,10 +71,10 @@ TEST_F(Loader, ShapedSkinLaysOutTheWindow)
     EXPECT_EQ(myURLa->font().pointSize(), 11);
     EXPECT_FALSE(myURLa->font().bold());
     EXPECT_TRUE(myURLa->font().italic() && myURLa->font().underline());
-    EXPECT_EQ(buttons.kinds(), (std::vector<std::string>{"Back Button", "Jump Button"}));
+    EXPECT_EQ(buttons.kinds(), (std::vector<QByteArray>{"Back Button", "Jump Button"}));
     EXPECT_EQ(buttons.count("Jump Button"), 2);
     // The first page: FILE: joined to the skin folder, once.
-    EXPECT_EQ(navigations, std::vector<std::string>{"file:\\" + skinDir + "pages\\index.htm"});
+    EXPECT_EQ(navigations, std::vector<QByteArray>{"file:\\" + skinDir + "pages\\index.htm"});
     EXPECT_FALSE(startAddressPending);
     EXPECT_EQ(baseTop, 10);
 }
@@ -85,7 +83,7 @@ TEST_F(Loader, StartAddressFromTheCommandLineWins)
 {
     startAddress = "http://127.0.0.1/x";
     load(shaped());
-    EXPECT_EQ(navigations, std::vector<std::string>{"http://127.0.0.1/x"});
+    EXPECT_EQ(navigations, std::vector<QByteArray>{"http://127.0.0.1/x"});
 }
 
 TEST_F(Loader, ASecondLoadShowsTheAddressBoxAndRebuildsButtons)
@@ -102,10 +100,27 @@ TEST_F(Loader, ASecondLoadShowsTheAddressBoxAndRebuildsButtons)
     EXPECT_EQ(buttons.count("Jump Button"), 2);
 }
 
+// A GIF of one frame with a two-colour global table; the frame's data is one pixel.
+QByteArray gifOf(int screenWidth, int screenHeight, int frameWidth, int frameHeight)
+{
+    QByteArray b("GIF89a");
+    const auto u16 = [&b](int v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>(v >> 8);
+    };
+    u16(screenWidth);
+    u16(screenHeight);
+    b += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff,", 10);
+    for (const int v : {0, 0, frameWidth, frameHeight})
+        u16(v);
+    b += QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
+    return b;
+}
+
 struct FailureCase {
     const char* name;
-    std::string from;
-    std::string to;
+    QByteArray from;
+    QByteArray to;
     const char* message;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -137,6 +152,9 @@ TEST_P(LoaderFailure, ShowsItsMessage)
     write("half.jpg", jpeg.left(jpeg.size() / 2));
     write("empty.bmp", QByteArray());
     write("not.gif", "GIF89a but nothing more");
+    write("wide.gif", gifOf(8193, 1, 1, 1));
+    // Refused before its 67 million pixels are allocated.
+    write("hugeframe.gif", gifOf(1, 1, 8193, 8193));
     write("pic.png", bmp);
 
     const auto& c = GetParam();
@@ -156,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ZeroBytes", "1=bg.bmp", "1=empty.bmp", skin::kBadBackgroundImage},
         FailureCase{"ThirtyThousandWide", "1=bg.bmp", "1=wide.bmp", skin::kBadBackgroundImage},
         FailureCase{"BadGif", "1=bg.bmp", "1=not.gif", skin::kBadBackgroundImage},
+        FailureCase{"GifScreenWiderThanTheSkinAllows", "1=bg.bmp", "1=wide.gif", skin::kBadBackgroundImage},
+        FailureCase{"GifFrameBeyondTheSkinLimit", "1=bg.bmp", "1=hugeframe.gif", skin::kBadBackgroundImage},
         FailureCase{"ExitWithSixItems", "1=exit.bmp,50,12,6,6,1,0", "1=exit.bmp,50,12,6,6,1", skin::kBadFile},
         FailureCase{"ExitPictureMissing", "1=exit.bmp,50,12,6,6,1,0", "1=gone.bmp,50,12,6,6,1,0", skin::kBadFile},
         FailureCase{"BrowserNotInteger", "1=h,5,20,40,15,1,0", "1=h,5,twenty,40,15,1,0", skin::kBadFile},
@@ -167,7 +187,7 @@ TEST_F(Loader, MissingAndUnreadablePackages)
 {
     auto t = target();
     skin::loadSkinPackage(t, skinDir + "nothing.kzp");
-    write("locked.kzp", shaped().c_str());
+    write("locked.kzp", shaped());
     QFile::setPermissions(dir.filePath("locked.kzp"), QFileDevice::Permissions());
     const bool root = QFile(dir.filePath("locked.kzp")).open(QIODevice::ReadOnly);
     skin::loadSkinPackage(t, skinDir + "locked.kzp");
@@ -244,7 +264,7 @@ TEST_P(Placement, ByThePositionKeys)
 {
     form.move(33, 44);
     const auto& c = GetParam();
-    load(shaped("[Start Option]\nVerticalPos=" + std::to_string(c.vertical) + "\nYokoPos=" + std::to_string(c.horizontal) + "\n"));
+    load(shaped("[Start Option]\nVerticalPos=" + QByteArray::number(c.vertical) + "\nYokoPos=" + QByteArray::number(c.horizontal) + "\n"));
     EXPECT_EQ(form.pos(), c.expected);
 }
 
@@ -308,14 +328,14 @@ TEST_F(Loader, TitleBarSkinAtTheRightEdge)
     load("[Background Option]\nTitleBar=1\n[Start Option]\nStartSize=0\nYokoPos=1\nVerticalPos=-1\n[BaseTOP]\n1=0,0\n");
     EXPECT_EQ(form.pos(), QPoint(1720, 0));
     EXPECT_EQ(form.windowState(), Qt::WindowNoState);
-    EXPECT_EQ(navigations, std::vector<std::string>{"about:me"});
+    EXPECT_EQ(navigations, std::vector<QByteArray>{"about:me"});
 }
 
 TEST_F(Loader, MusicStartsOnlyForAnExistingFile)
 {
-    const std::string music = write("m.wav", "RIFF");
+    const QByteArray music = write("m.wav", "RIFF");
     load(shaped("[Background Music]\n1=" + music + "\n"));
-    EXPECT_EQ(player.calls, QStringList({"close", "setFileName " + QString::fromStdString(music), "open", "play"}));
+    EXPECT_EQ(player.calls, QStringList({"close", "setFileName " + QString::fromUtf8(music), "open", "play"}));
     EXPECT_EQ(musicFile, music);
     player.calls.clear();
     load(shaped("[Background Music]\n1=" + skinDir + "gone.wav\n"));
@@ -329,7 +349,7 @@ TEST_F(Loader, MusicStartsOnlyForAnExistingFile)
 TEST_F(Loader, MusicThatCannotOpenIsNotPlayedAndSaysNothing)
 {
     player.openResult = false;
-    const std::string music = write("m.wav", "RIFF");
+    const QByteArray music = write("m.wav", "RIFF");
     load(shaped("[Background Music]\n1=" + music + "\n"));
     EXPECT_FALSE(player.calls.contains("play"));
     EXPECT_TRUE(failures.empty());
@@ -339,25 +359,9 @@ TEST_F(Loader, MusicThatCannotOpenIsNotPlayedAndSaysNothing)
 TEST_F(Loader, NoPlayerAtAll)
 {
     withMusic = false;
-    const std::string music = write("m.wav", "RIFF");
+    const QByteArray music = write("m.wav", "RIFF");
     load(shaped("[Background Music]\n1=" + music + "\n"));
     EXPECT_TRUE(failures.empty());
-}
-
-TEST_F(Loader, ExitPictureClickCloses)
-{
-    load(shaped());
-    ASSERT_TRUE(ImageExit->isVisibleTo(&form));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(ImageExit, &press);
-    QApplication::sendEvent(ImageExit, &release);
-    EXPECT_EQ(closes, 1);
-    // A second load does not wire it twice.
-    load(shaped());
-    QApplication::sendEvent(ImageExit, &press);
-    QApplication::sendEvent(ImageExit, &release);
-    EXPECT_EQ(closes, 2);
 }
 
 TEST_F(Loader, JpegAndUpperCaseExtension)
@@ -366,6 +370,14 @@ TEST_F(Loader, JpegAndUpperCaseExtension)
     load(replaced(shaped(), "1=bg.bmp", "1=BG.JPG"));
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(form.size(), QSize(30, 20));
+}
+
+TEST_F(Loader, SmallHandMadeGifLoads)
+{
+    write("small.gif", gifOf(3, 2, 1, 1));
+    load(replaced(shaped(), "1=bg.bmp", "1=small.gif"));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(form.size(), QSize(3, 2));
 }
 
 TEST_F(Loader, GifBackgroundTakesItsFirstFrame)

@@ -2,9 +2,11 @@
 // the same skin), the version check and the splash decision.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -17,9 +19,9 @@
 
 namespace {
 
-std::string systemPath(const QString& host)
+QByteArray systemPath(const QString& host)
 {
-    return platform::toSystemPath(host.toLocal8Bit()).toStdString();
+    return platform::toSystemPath(host.toLocal8Bit());
 }
 
 class MainSkin : public ::testing::Test {
@@ -36,7 +38,7 @@ protected:
         QDir::setCurrent(previousDir);
     }
 
-    TfrmMain& start(std::vector<std::string> arguments = {demo})
+    TfrmMain& start(QList<QByteArray> arguments = {demo})
     {
         TfrmMainServices s;
         s.arguments = std::move(arguments);
@@ -50,7 +52,7 @@ protected:
         s.cursorPosition = [] { return QPoint(); };
         s.terminate = [this] { ++terminations; };
         s.runOpenDialog = [this](QFileDialog&) { return chosen; };
-        s.showSplash = [this](const std::string&, const std::string& picture, const std::string& seconds) {
+        s.showSplash = [this](const QByteArray&, const QByteArray& picture, const QByteArray& seconds) {
             splashes.push_back(picture + " " + seconds);
         };
         window = new TfrmMain(std::move(s));
@@ -71,15 +73,15 @@ protected:
         return nullptr;
     }
 
-    static inline const std::string demo = VORNALY_SOURCE_DIR "/skins/default/Skin.kzp";
-    static inline const std::string titleBarSkin = VORNALY_SOURCE_DIR "/skins/titlebar/Skin.kzp";
+    static inline const QByteArray demo = VORNALY_SOURCE_DIR "/skins/default/Skin.kzp";
+    static inline const QByteArray titleBarSkin = VORNALY_SOURCE_DIR "/skins/titlebar/Skin.kzp";
     QString previousDir;
     MessageCapture messages;
     RecordingBrowserFactory browsers;
     FakeMediaPlayer* player = nullptr;
     QPointer<TfrmMain> window;
-    std::optional<std::string> chosen;
-    std::vector<std::string> splashes;
+    std::optional<QByteArray> chosen;
+    std::vector<QByteArray> splashes;
     int terminations = 0;
 };
 
@@ -101,7 +103,7 @@ TEST_F(MainSkin, DemoSkinLoadsEverything)
     EXPECT_TRUE(buttonWithTip("EXE :xmessage"));
     EXPECT_EQ(w.myHTML->geometry(), QRect(20, 56, 720, 370));
     EXPECT_TRUE(w.ImageExit->isVisibleTo(&w));
-    EXPECT_EQ(w.contentRoot.back(), '\\');
+    EXPECT_TRUE(w.contentRoot.endsWith('\\'));
     ASSERT_FALSE(browsers.last->navigations().isEmpty());
     EXPECT_TRUE(browsers.last->navigations().front().endsWith("skins/default/pages/index.htm"))
         << browsers.last->navigations().front().toStdString();
@@ -132,7 +134,7 @@ TEST_F(MainSkin, DemoPictureTableShowsItsPictureForTheDroppedFile)
 {
     // The program's config.ini makes the demo folder the CD-ROM drive D:.
     const platform::DriveTable saved = platform::drives();
-    const auto config = platform::IniFile::load(systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/config.ini")).c_str());
+    const auto config = platform::IniFile::load(systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/config.ini")));
     platform::setDrives(platform::DriveTable::build(platform::MountTable(), config, VORNALY_SOURCE_DIR));
     TDemoImage picture;
     DemoImage = &picture;
@@ -153,7 +155,7 @@ TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
     w.myURLa->setEditText(QStringLiteral("about:blank#typed"));
     w.placeOnLoad = false;
     player->calls.clear();
-    chosen = systemPath(QString::fromStdString(demo));
+    chosen = systemPath(QString::fromUtf8(demo));
     w.Skin1Click();
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(skinButtons().size(), 11u);
@@ -168,10 +170,28 @@ TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+TEST_F(MainSkin, ExitPictureClickEnds)
+{
+    TfrmMain& w = start();
+    ASSERT_TRUE(w.ImageExit->isVisibleTo(&w));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.ImageExit, &press);
+    QApplication::sendEvent(w.ImageExit, &release);
+    EXPECT_EQ(terminations, 1);
+    // A second load of the skin does not make the click count twice.
+    chosen = systemPath(QString::fromUtf8(demo));
+    w.Skin1Click();
+    ASSERT_FALSE(window.isNull());
+    QApplication::sendEvent(w.ImageExit, &press);
+    QApplication::sendEvent(w.ImageExit, &release);
+    EXPECT_EQ(terminations, 2);
+}
+
 TEST_F(MainSkin, CancelledSelectionChangesNothing)
 {
     TfrmMain& w = start();
-    const std::string dir = w.skinDir;
+    const QByteArray dir = w.skinDir;
     w.Skin1Click();
     EXPECT_EQ(w.skinDir, dir);
     EXPECT_EQ(skinButtons().size(), 11u);
@@ -180,7 +200,7 @@ TEST_F(MainSkin, CancelledSelectionChangesNothing)
 TEST_F(MainSkin, SelectingTheTitleBarSkinChangesTheWindow)
 {
     TfrmMain& w = start();
-    chosen = systemPath(QString::fromStdString(titleBarSkin));
+    chosen = systemPath(QString::fromUtf8(titleBarSkin));
     w.Skin1Click();
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint);
@@ -192,26 +212,26 @@ TEST_F(MainSkin, SelectingTheTitleBarSkinChangesTheWindow)
 TEST_F(MainSkin, VersionOutsideTheRangeEndsTheProgram)
 {
     QTemporaryDir dir;
-    for (const auto& [version, accepted] : std::vector<std::pair<std::string, bool>>{
+    for (const auto& [version, accepted] : std::vector<std::pair<QByteArray, bool>>{
              {"0.9.999", false}, {"1.0.0", true}, {"1.9.99", true}, {"1.9.100", false}, {"1.x.0", false}}) {
         QFile::remove(dir.filePath("Skin.kzp"));
         QFile f(dir.filePath("Skin.kzp"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString("[Version]\nVer=" + version + "\n[Background Option]\nTitleBar=1\n"));
+        f.write("[Version]\nVer=" + version + "\n[Background Option]\nTitleBar=1\n");
         f.close();
         messages.texts.clear();
         messages.errors.clear();
         terminations = 0;
         delete window.data();
-        start({dir.filePath("Skin.kzp").toStdString()});
+        start({QFile::encodeName(dir.filePath("Skin.kzp"))});
         if (accepted) {
-            EXPECT_TRUE(messages.texts.isEmpty()) << version;
-            EXPECT_EQ(terminations, 0) << version;
+            EXPECT_TRUE(messages.texts.isEmpty()) << version.constData();
+            EXPECT_EQ(terminations, 0) << version.constData();
         } else if (version == "1.x.0") {
-            EXPECT_FALSE(messages.errors.isEmpty()) << version;  // a malformed version is a platform error
+            EXPECT_FALSE(messages.errors.isEmpty()) << version.constData();  // a malformed version is a platform error
         } else {
-            EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << version;
-            EXPECT_EQ(terminations, 1) << version;
+            EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << version.constData();
+            EXPECT_EQ(terminations, 1) << version.constData();
         }
     }
 }
@@ -221,7 +241,7 @@ TEST_F(MainSkin, SplashDecision)
     TfrmMain& w = start();
     w.FormShow();
     w.FormShow();  // only once
-    EXPECT_EQ(splashes, std::vector<std::string>{"splash.bmp 2"});
+    EXPECT_EQ(splashes, std::vector<QByteArray>{"splash.bmp 2"});
 }
 
 TEST_F(MainSkin, NoSplashForAMinimisedTitleBarSkin)
@@ -232,7 +252,7 @@ TEST_F(MainSkin, NoSplashForAMinimisedTitleBarSkin)
     f.write("[Version]\nVer=1.0.0\n[Background Option]\nTitleBar=1\n[Start Option]\nStartSize=-1\n[BaseTOP]\n1=0,0\n"
             "[Openning Pic]\n1=Skin.kzp\n2=1\n");
     f.close();
-    TfrmMain& w = start({dir.filePath("Skin.kzp").toStdString()});
+    TfrmMain& w = start({QFile::encodeName(dir.filePath("Skin.kzp"))});
     w.FormShow();
     EXPECT_TRUE(splashes.empty());
 }

@@ -11,7 +11,7 @@ using platform::MediaNotifyValue;
 TEST(BackgroundMusic, PlaysOnceAndClosesWhenItHasPlayedToTheEnd)
 {
     FakeMediaPlayer player;
-    skin::BackgroundMusic music(&player, [](const std::string&) { return true; });
+    skin::BackgroundMusic music(&player, [](const QByteArray&) { return true; });
     music.start("C:\\m.wav");
     EXPECT_EQ(player.calls, QStringList({"close", "setFileName C:\\m.wav", "open", "play"}));
     EXPECT_TRUE(player.isOpen());
@@ -27,7 +27,7 @@ TEST(BackgroundMusic, PlaysOnceAndClosesWhenItHasPlayedToTheEnd)
 TEST(BackgroundMusic, EmptyOrMissingLeavesThePlayerAlone)
 {
     FakeMediaPlayer player;
-    skin::BackgroundMusic music(&player, [](const std::string& p) { return p == "there.wav"; });
+    skin::BackgroundMusic music(&player, [](const QByteArray& p) { return p == "there.wav"; });
     music.start("");
     music.start("gone.wav");
     EXPECT_TRUE(player.calls.isEmpty());
@@ -36,7 +36,7 @@ TEST(BackgroundMusic, EmptyOrMissingLeavesThePlayerAlone)
 TEST(BackgroundMusic, FailedOpenIsNotPlayedAndFailedPlayIsQuiet)
 {
     FakeMediaPlayer player;
-    skin::BackgroundMusic music(&player, [](const std::string&) { return true; });
+    skin::BackgroundMusic music(&player, [](const QByteArray&) { return true; });
     player.openResult = false;
     music.start("a.wav");
     EXPECT_FALSE(player.calls.contains("play"));
@@ -50,7 +50,7 @@ TEST(BackgroundMusic, FailedOpenIsNotPlayedAndFailedPlayIsQuiet)
 TEST(BackgroundMusic, ANewLoadRestartsFromTheBeginning)
 {
     FakeMediaPlayer player;
-    skin::BackgroundMusic music(&player, [](const std::string&) { return true; });
+    skin::BackgroundMusic music(&player, [](const QByteArray&) { return true; });
     music.start("a.wav");
     player.calls.clear();
     music.start("a.wav");
@@ -59,7 +59,7 @@ TEST(BackgroundMusic, ANewLoadRestartsFromTheBeginning)
 
 TEST(BackgroundMusic, NoPlayerIsNoSound)
 {
-    skin::BackgroundMusic music(nullptr, [](const std::string&) { return true; });
+    skin::BackgroundMusic music(nullptr, [](const QByteArray&) { return true; });
     music.start("a.wav");
     music.musicBGDNotify(MediaNotifyValue::Successful);
 }

@@ -18,7 +18,8 @@
 #include "skin/myCommon.h"
 #include "support/Doubles.h"
 
-class SkinFixture : public ::testing::Test {
+// The window's state fields are the fixture's own, as they are the main window's.
+class SkinFixture : public ::testing::Test, protected skin::SkinFields {
 protected:
     SkinFixture()
     {
@@ -31,50 +32,48 @@ protected:
         myURLa->setEditable(true);
         myHTML = new QWidget(&form);
         myHTML->setGeometry(1, 2, 3, 4);
-        skinDir = platform::toSystemPath(QByteArray(dir.path().toLocal8Bit() + "/")).toStdString();
-        if (skinDir.empty() || skinDir.back() != '\\')
+        skinDir = platform::toSystemPath(QByteArray(dir.path().toLocal8Bit() + "/"));
+        if (!skinDir.endsWith('\\'))
             skinDir += '\\';
     }
 
     skin::SkinTarget target()
     {
         skin::SkinServices s;
-        s.navigateTo = [this](const std::string& a) { navigations.push_back(a); };
-        s.resolveContentDrive = [](const std::string& v) { return v.empty() || v.back() != '\\' ? v + "\\" : v; };
+        s.navigateTo = [this](const QByteArray& a) { navigations.push_back(a); };
+        s.resolveContentDrive = [](const QByteArray& v) { return v.endsWith('\\') ? v : v + "\\"; };
         s.browserCommand = [this](skin::BrowserCommand c) { commands.push_back(skin::commandName(c)); };
         s.jump = [this](TSkinButton* b) { jumps.push_back(b->info()->target); };
-        s.closeMain = [this] { ++closes; };
         s.fail = [this](const char* m) { failures.push_back(m); };
         s.primaryScreen = [this] { return screen; };
         s.virtualDesktop = [this] { return desktop; };
         s.random = [this] { return randomValue; };
-        return skin::SkinTarget{
-            skin::SkinControls{&form, ImageBGD, ImageBGDB, myURLs, myURLa, ImageExit, myHTML},
-            skin::SkinFields{skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot, baseTop, titleBar,
-                             minimizeBox, maximizeBox, verticalPos, horizontalPos, startSize, musicFile},
-            buttons, withMusic ? &player : nullptr, common, std::move(s)};
+        const skin::SkinControls controls{.form = &form, .ImageBGD = ImageBGD, .ImageBGDB = ImageBGDB,
+                                          .myURLs = myURLs, .myURLa = myURLa, .ImageExit = ImageExit, .myHTML = myHTML};
+        return skin::SkinTarget{.controls = controls, .fields = *this, .buttons = buttons,
+                                .music = withMusic ? &player : nullptr, .common = common, .services = std::move(s)};
     }
 
     // Writes a file into the skin folder; returns its system path.
-    std::string write(const std::string& name, const QByteArray& bytes)
+    QByteArray write(const QByteArray& name, const QByteArray& bytes)
     {
-        QFile f(dir.filePath(QString::fromStdString(name)));
+        QFile f(dir.filePath(QString::fromUtf8(name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return skinDir + name;
     }
-    std::string writePicture(const std::string& name, const QImage& image, const char* format = "BMP")
+    QByteArray writePicture(const QByteArray& name, const QImage& image, const char* format = "BMP")
     {
-        EXPECT_TRUE(image.save(dir.filePath(QString::fromStdString(name)), format));
+        EXPECT_TRUE(image.save(dir.filePath(QString::fromUtf8(name)), format));
         return skinDir + name;
     }
-    std::string hostPath(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    QString hostPath(const QString& name) const { return dir.filePath(name); }
 
     // Loads a package written from text.
-    void load(const std::string& packageText)
+    void load(const QByteArray& packageText)
     {
         auto t = target();
-        skin::loadSkinPackage(t, write("Skin.kzp", QByteArray::fromStdString(packageText)));
+        skin::loadSkinPackage(t, write("Skin.kzp", packageText));
     }
 
     QTemporaryDir dir;
@@ -86,14 +85,6 @@ protected:
     QComboBox* myURLa;
     QWidget* myHTML;
 
-    std::string skinDir;
-    std::string startAddress;
-    bool startAddressPending = true;
-    bool placeOnLoad = true;
-    std::string contentRoot;
-    int baseTop = 0, titleBar = 0, minimizeBox = 0, maximizeBox = 0, verticalPos = 0, horizontalPos = 0, startSize = 0;
-    std::string musicFile;
-
     myPlayControl buttons;
     FakeMediaPlayer player;
     bool withMusic = true;
@@ -102,11 +93,10 @@ protected:
     QRect desktop{0, 0, 1920, 1080};
     int randomValue = 12345;
 
-    std::vector<std::string> navigations;
+    std::vector<QByteArray> navigations;
     std::vector<std::string> commands;
-    std::vector<std::string> jumps;
+    std::vector<QByteArray> jumps;
     std::vector<std::string> failures;
-    int closes = 0;
 };
 
 // A picture of the given size: opaque grey with a magenta bottom-left corner pixel and a magenta

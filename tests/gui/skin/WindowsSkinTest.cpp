@@ -74,14 +74,14 @@ protected:
     TfrmMain& start(const QByteArray& packageHostPath)
     {
         TfrmMainServices s;
-        s.arguments = {packageHostPath.toStdString()};
-        s.programDirectory = platform::toSystemPath(root + "/").toStdString();
+        s.arguments = {packageHostPath};
+        s.programDirectory = platform::toSystemPath(root + "/");
         s.createBrowser = browsers.factory();
         s.createMediaPlayer = [] { return std::unique_ptr<platform::MediaPlayer>(std::make_unique<FakeMediaPlayer>()); };
         s.cursorPosition = [] { return QPoint(); };
         s.terminate = [this] { ++terminations; };
-        s.runOpenDialog = [](QFileDialog&) { return std::optional<std::string>(); };
-        s.showSplash = [](const std::string&, const std::string&, const std::string&) {};
+        s.runOpenDialog = [](QFileDialog&) { return std::optional<QByteArray>(); };
+        s.showSplash = [](const QByteArray&, const QByteArray&, const QByteArray&) {};
         window = new TfrmMain(std::move(s));
         return *window;
     }

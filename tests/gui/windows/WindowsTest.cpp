@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         skin::registerPictureFormats();
-        skinDir = platform::toSystemPath(QByteArray(dir.path().toLocal8Bit() + "/")).toStdString();
-        if (skinDir.back() != '\\')
+        skinDir = platform::toSystemPath(QByteArray(dir.path().toLocal8Bit() + "/"));
+        if (!skinDir.endsWith('\\'))
             skinDir += '\\';
         QImage picture(90, 60, QImage::Format_RGB32);
         picture.fill(qRgb(20, 30, 40));
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(picture.save(dir.filePath("S.JPG"), "JPG", 100));
     }
     // Shows the splash modally; returns how long the modal show took, in milliseconds.
-    qint64 show(const std::string& picture, const std::string& seconds)
+    qint64 show(const QByteArray& picture, const QByteArray& seconds)
     {
         splash.skinDir = skinDir;
         splash.picturePath = picture;
@@ -52,7 +52,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::string skinDir;
+    QByteArray skinDir;
     TSplashWin splash;
     QSize shownSize;
     QRegion shownMask;
@@ -134,8 +134,8 @@ TEST(InformationWindow, ModalWithTheSkinAndTheAcceptedRange)
     config.close();
     TAuthor author;
     EXPECT_TRUE(author.isModal());
-    author.skinPackage = platform::toSystemPath(dir.filePath("Skin.kzp").toLocal8Bit()).toStdString();
-    author.configFile = platform::toSystemPath(dir.filePath("config.ini").toLocal8Bit()).toStdString();
+    author.skinPackage = platform::toSystemPath(dir.filePath("Skin.kzp").toLocal8Bit());
+    author.configFile = platform::toSystemPath(dir.filePath("config.ini").toLocal8Bit());
     bool sawModal = false;
     QTimer::singleShot(0, [&] {
         sawModal = QApplication::activeModalWidget() == &author;

@@ -11,9 +11,9 @@ namespace {
 
 struct JoinCase {
     const char* name;
-    std::string relative;
-    std::string base;
-    std::string expected;
+    QByteArray relative;
+    QByteArray base;
+    QByteArray expected;
 };
 
 void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct PackageCase {
     const char* name;
-    std::string value;
-    std::string expected;
+    QByteArray value;
+    QByteArray expected;
 };
 
 void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
@@ -74,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VersionNumber, DottedTextsBecomeNumbers)
 {
-    const std::pair<std::string, int> cases[] = {
+    const std::pair<QByteArray, int> cases[] = {
         {"1.2.3", 1002003},   {"1.2.30", 1002030},  {"001.002.003", 1002003}, {"1.2.3.4", 1002003},
         {"1.2.1234", 1002234}, {"1..3", 1000003},   {"1.2.", 1002000},        {"0.0.0", 0},
         {"999.999.999", 999999999}, {"1.2.3.x", 1002003}, {"1.9.99", 1009099},
     };
-    for (const auto& [text, number] : cases) EXPECT_EQ(versionNumber(text), number) << text;
+    for (const auto& [text, number] : cases) EXPECT_EQ(versionNumber(text), number) << text.constData();
 }
 
 TEST(VersionNumber, MalformedTextsRaise)
@@ -97,10 +97,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    std::string system(const QString& name = {}) const
+    QByteArray system(const QString& name = {}) const
     {
-        std::string s = platform::toSystemPath(QFile::encodeName(dir.path())).toStdString() + "\\";
-        return s + platform::toSystemPath(QFile::encodeName(name)).toStdString();
+        return platform::toSystemPath(QFile::encodeName(dir.path())) + "\\" + platform::toSystemPath(QFile::encodeName(name));
     }
     QTemporaryDir dir;
 };
@@ -128,8 +127,8 @@ TEST_F(ConfigFiles, LocateFollowsConfigIni)
 TEST_F(ConfigFiles, WithoutConfigTheProgramDirectoryPackageIsFound)
 {
     write("Skin.kzp", "[Version]\nVer=1.0.0\n");
-    const std::string located = locateSkinPackage(system());
-    EXPECT_TRUE(platform::fileExists(located)) << located;
+    const QByteArray located = locateSkinPackage(system());
+    EXPECT_TRUE(platform::fileExists(located)) << located.constData();
 }
 
 TEST_F(ConfigFiles, GarbageConfigReadsAsAbsentKeys)

@@ -10,9 +10,9 @@ namespace {
 
 struct ScanCase {
     const char* name;
-    std::string table;
-    std::string key;
-    std::string expected;
+    QByteArray table;
+    QByteArray key;
+    QByteArray expected;
 };
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
@@ -24,7 +24,7 @@ TEST_P(ScanPictureTable, FindsThePictureName)
     EXPECT_EQ(scanPictureTable(GetParam().table, GetParam().key), GetParam().expected);
 }
 
-using namespace std::string_literals;
+using namespace Qt::StringLiterals;
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ScanPictureTable,
@@ -45,13 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EmptyTable", "", "a.jpg", ""},
         ScanCase{"EmptyKey", ",p\r\n", "", "p"},
         ScanCase{"RepeatedKeyRestarts", "a.jpg,a.jpg,z\r\n", "a.jpg", "z"},
-        ScanCase{"NulBytes", "\0a,b\r\na,c\0d\r\n"s, "a", "c\0d"s},
+        ScanCase{"NulBytes", "\0a,b\r\na,c\0d\r\n"_ba, "a", "c\0d"_ba},
         ScanCase{"HighBytes", "\xff\xfe,\x80\r\n", "\xff\xfe", "\x80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PictureTableFile : public testing::Test {
 protected:
-    std::string skinDir() const { return platform::toSystemPath(QFile::encodeName(dir.path())).toStdString() + "\\"; }
+    QByteArray skinDir() const { return platform::toSystemPath(QFile::encodeName(dir.path())) + "\\"; }
     void write(const QString& name, const QByteArray& content)
     {
         QFile f(dir.filePath(name));

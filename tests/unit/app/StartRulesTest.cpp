@@ -7,8 +7,8 @@ namespace {
 
 struct StartCase {
     const char* name;
-    std::vector<std::string> args;
-    std::set<std::string> files;  // what exists
+    QList<QByteArray> args;
+    std::set<QByteArray> files;  // what exists
     StartDecision decision;
     StartParameters expected;
 };
@@ -16,23 +16,23 @@ struct StartCase {
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 // Host paths become C: paths; system texts stay as they are.
-std::string fakeToSystem(const std::string& path)
+QByteArray fakeToSystem(const QByteArray& path)
 {
-    if (path.empty() || path[0] != '/') return path;
-    std::string s = "C:" + path;
+    if (!path.startsWith('/')) return path;
+    QByteArray s = "C:" + path;
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
 }
 
-StartParameters expect(std::string dir, std::string file, std::string address = {}, std::string table = {},
+StartParameters expect(QByteArray dir, QByteArray file, QByteArray address = {}, QByteArray table = {},
                        bool splash = true, bool place = true)
 {
     return {dir, file, address, table, splash, place};
 }
 
-const std::string kLocated = "C:\\app\\skins\\default\\Skin.kzp";
-const std::string kDefaultDir = "C:\\app\\skins\\default\\";
+const QByteArray kLocated = "C:\\app\\skins\\default\\Skin.kzp";
+const QByteArray kDefaultDir = "C:\\app\\skins\\default\\";
 
 class StartRules : public testing::TestWithParam<StartCase> {};
 
@@ -40,9 +40,9 @@ TEST_P(StartRules, DecideWhatToLoad)
 {
     const auto& c = GetParam();
     StartEnvironment env;
-    env.fileExists = [&](const std::string& p) { return c.files.count(p) > 0; };
+    env.fileExists = [&](const QByteArray& p) { return c.files.count(p) > 0; };
     env.locateSkinPackage = [] { return kLocated; };
-    env.currentDirectory = [] { return std::string("C:\\work"); };
+    env.currentDirectory = [] { return QByteArray("C:\\work"); };
     env.toSystemPath = fakeToSystem;
 
     StartParameters params;
@@ -55,7 +55,7 @@ TEST_P(StartRules, DecideWhatToLoad)
     EXPECT_EQ(params.placeOnLoad, c.expected.placeOnLoad);
 }
 
-const std::string kLong(10000, 'x');
+const QByteArray kLong(10000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartRules,
@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StartRulesCurrentDirectory, RootKeepsOneBackslash)
 {
     StartEnvironment env;
-    env.fileExists = [](const std::string&) { return false; };
+    env.fileExists = [](const QByteArray&) { return false; };
     env.locateSkinPackage = [] { return kLocated; };
-    env.currentDirectory = [] { return std::string("C:\\"); };
+    env.currentDirectory = [] { return QByteArray("C:\\"); };
     env.toSystemPath = fakeToSystem;
     StartParameters params;
     applyStartRules({"My.kzp"}, env, params);

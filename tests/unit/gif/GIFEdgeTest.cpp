@@ -269,6 +269,72 @@ TEST(FrameLimits, TotalPixelsOfOneLoadAreBounded)
     EXPECT_EQ(loadBytes(picture, bytes).error, "");
 }
 
+struct PictureLimitCase {
+    const char* name;
+    TGIFLimits limits;
+    Bytes bytes;
+    std::string error;
+    int frames;  // in the list after the load
+};
+
+void PrintTo(const PictureLimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PictureLimits : public ::testing::TestWithParam<PictureLimitCase> {};
+
+// A picture's own limits hold before anything is allocated, while the unit-wide ones stay as they are.
+TEST_P(PictureLimits, AreCheckedBeforeAllocating)
+{
+    const auto& c = GetParam();
+    const int64_t frameDefault = GIFMaximumFramePixels, totalDefault = GIFMaximumTotalPixels;
+    TGIFImage picture;
+    picture.SetLimits(c.limits);
+    EXPECT_EQ(loadBytes(picture, c.bytes).error, c.error);
+    EXPECT_EQ(picture.Images().Count(), c.frames);
+    EXPECT_EQ(GIFMaximumFramePixels, frameDefault);
+    EXPECT_EQ(GIFMaximumTotalPixels, totalDefault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PictureLimits,
+    ::testing::Values(
+        PictureLimitCase{"ScreenWithinSides", {.ScreenWidth = 4, .ScreenHeight = 2}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
+        PictureLimitCase{"ScreenWiderThanAllowed", {.ScreenWidth = 3}, gif().frame(0, 0, 1, 1).trailer().bytes,
+                         "Invalid image dimensions", 0},
+        PictureLimitCase{"ScreenTallerThanAllowed", {.ScreenHeight = 1}, gif().frame(0, 0, 1, 1).trailer().bytes,
+                         "Invalid image dimensions", 0},
+        PictureLimitCase{"FrameAboveItsPixels", {.FramePixels = 7}, gif().frame(0, 0, 4, 2).trailer().bytes,
+                         "Invalid image dimensions", 0},
+        PictureLimitCase{"FrameAtItsPixels", {.FramePixels = 8}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
+        PictureLimitCase{"FramesAboveTheTotal", {.TotalPixels = 12},
+                         gif().frame(0, 0, 4, 2).frame(0, 0, 4, 2).trailer().bytes, "Invalid image dimensions", 1},
+        PictureLimitCase{"UnsetFollowsTheUnit", {}, gif(8000, 8000).frame(0, 0, 4, 2).trailer().bytes, "", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureLimits, UnsetLimitsAreTheUnitWideOnesAtTheTimeOfTheCheck)
+{
+    TGIFImage picture;
+    picture.SetLimits({.TotalPixels = 100});
+    const int64_t saved = GIFMaximumFramePixels;
+    GIFMaximumFramePixels = 7;
+    EXPECT_EQ(picture.MaximumFramePixels(), 7);
+    EXPECT_EQ(picture.MaximumTotalPixels(), 100);
+    const LoadResult result = loadBytes(picture, gif().frame(0, 0, 4, 2).trailer().bytes);
+    GIFMaximumFramePixels = saved;
+    EXPECT_EQ(result.error, "Invalid image dimensions");
+}
+
+TEST(PictureLimits, BitmapLoaderTakesThemToo)
+{
+    const Bytes bytes = gif(4, 2).frame(0, 0, 4, 2).trailer().bytes;
+    TReadOnlyMemoryStream within(std::span<const uint8_t>(bytes.data(), bytes.size()));
+    EXPECT_EQ(LoadGIFBitmap(within, {.ScreenWidth = 4, .ScreenHeight = 2}).size(), QSize(4, 2));
+    TReadOnlyMemoryStream beyond(std::span<const uint8_t>(bytes.data(), bytes.size()));
+    EXPECT_THROW(LoadGIFBitmap(beyond, {.ScreenWidth = 3}), GIFException);
+}
+
 } // namespace
 
 namespace {

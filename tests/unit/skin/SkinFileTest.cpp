@@ -9,7 +9,7 @@ namespace {
 using skin::ButtonValue;
 using skin::ElementValue;
 
-const std::string kDir = "D:\\skin\\";
+const QByteArray kDir = "D:\\skin\\";
 
 TEST(ParseElement, ReadsItemsAndSubtractsBaseTop)
 {
@@ -26,12 +26,12 @@ TEST(ParseElement, EmptyValueLeavesTheElementAlone)
 TEST(ParseElement, VisibleOnlyForExactlyOne)
 {
     for (const char* flag : {"0", " 1", "1 ", "true", "", "01"})
-        EXPECT_FALSE(skin::parseElement(std::string("x,1,2,3,4,") + flag + ",0", kDir, 0)->visible) << flag;
+        EXPECT_FALSE(skin::parseElement(QByteArray("x,1,2,3,4,") + flag + ",0", kDir, 0)->visible) << flag;
 }
 
 struct BadCase {
     const char* name;
-    std::string value;
+    QByteArray value;
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -80,11 +80,11 @@ TEST(ParseButton, BrowserButtonNeedsSixItems)
 
 TEST(ParseButton, JumpButtonNeedsNineItems)
 {
-    const std::string nine = "j.bmp,1,30,3,4,HTML:x.htm,ignored,H:,true";
+    const QByteArray nine = "j.bmp,1,30,3,4,HTML:x.htm,ignored,H:,true";
     EXPECT_EQ(*skin::parseButton(nine, kDir, 25, true),
               (ButtonValue{"D:\\skin\\j.bmp", 1, 5, 3, 4, "HTML:x.htm", "H:", true}));
     EXPECT_ANY_THROW(skin::parseButton("j.bmp,1,30,3,4,HTML:x.htm,ignored,H:", kDir, 0, true));
-    EXPECT_FALSE(skin::parseButton(nine.substr(0, nine.size() - 4) + "True", kDir, 0, true)->autoSearch);
+    EXPECT_FALSE(skin::parseButton(nine.chopped(4) + "True", kDir, 0, true)->autoSearch);
 }
 
 TEST(FontStyle, CaseSensitiveSubstrings)
@@ -166,14 +166,14 @@ TEST(SplashDecision, ShownOnlyForAnExistingPictureAndPositiveSeconds)
         {"[Openning Pic]\n1=s.bmp\n2=5\n", false, false, 0},
     };
     for (const auto& c : cases) {
-        std::string asked;
-        const auto d = skin::decideSplash(skin::SkinFile::fromText(c.text), kDir, [&](const std::string& p) {
+        QByteArray asked;
+        const auto d = skin::decideSplash(skin::SkinFile::fromText(c.text), kDir, [&](const QByteArray& p) {
             asked = p;
             return c.exists;
         });
         EXPECT_EQ(d.show, c.show) << c.text;
         EXPECT_EQ(d.seconds, c.seconds) << c.text;
-        if (!asked.empty()) {
+        if (!asked.isEmpty()) {
             EXPECT_EQ(asked, "D:\\skin\\s.bmp");
         }
     }

@@ -6,9 +6,9 @@ namespace {
 
 struct SplitCase {
     const char* name;
-    std::string text;
-    std::string delimiter;
-    std::vector<std::string> items;
+    QByteArray text;
+    QByteArray delimiter;
+    QList<QByteArray> items;
 };
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }

@@ -44,7 +44,7 @@ std::string describe(const std::vector<Finding>& findings)
     return text;
 }
 
-skintool::CheckInput inputFor(const std::string& packagePath, bool searchFinds)
+skintool::CheckInput inputFor(const QByteArray& packagePath, bool searchFinds)
 {
     skintool::CheckInput input;
     input.packagePath = packagePath;

@@ -97,10 +97,10 @@ public:
     }
 
     // Writes Skin.kzp; its system path.
-    std::string write() const
+    QByteArray write() const
     {
         writeFile("Skin.kzp", text());
-        return platform::toSystemPath(QFile::encodeName(path("Skin.kzp"))).toStdString();
+        return platform::toSystemPath(QFile::encodeName(path("Skin.kzp")));
     }
 
     QTemporaryDir tmp;

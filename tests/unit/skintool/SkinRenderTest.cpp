@@ -12,7 +12,7 @@ skintool::CheckInput demoInput()
 {
     skintool::CheckInput input;
     const QByteArray source = QByteArray(VORNALY_SOURCE_DIR);
-    input.packagePath = platform::toSystemPath(source + "/skins/default/Skin.kzp").toStdString();
+    input.packagePath = platform::toSystemPath(source + "/skins/default/Skin.kzp");
     input.config = platform::IniFile::fromBytes(QByteArray("[Version]\nfromVer=1.0.0\ntoVer=1.9.99\n"));
     input.configFound = true;
     input.searchDriveC = [](const QByteArray&) { return std::nullopt; };
