@@ -19,6 +19,7 @@
 #include "platform/CaseResolver.h"
 #include "platform/Drives.h"
 #include "skin/SkinButtons.h"
+#include "skin/SkinFile.h"
 #include "skin/SkinLoader.h"
 #include "skin/myCommon.h"
 

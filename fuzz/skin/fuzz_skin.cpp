@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input.config = platform::IniFile::fromBytes("[Version]\nfromVer=1.0.0\ntoVer=1.9.99\n[Skin]\nEncoding=Shift_JIS\n");
     input.configFound = true;
     input.searchDriveC = [](const QByteArray&) { return std::nullopt; };
-    for (const skintool::Finding& f : skintool::checkPackageBytes(input, QByteArray(text.data(), qsizetype(text.size()))).findings)
+    const QByteArray package(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const skintool::Finding& f : skintool::checkPackageBytes(input, package).findings)
         if (f.reason.empty())
             std::abort();
     return 0;

@@ -120,6 +120,15 @@ QByteArray CaseResolver::resolve(QByteArrayView hostPath)
     struct stat st {};
     if (path.isEmpty() || ::lstat(path.constData(), &st) == 0) return path;
 
+    QMutexLocker lock(&mutex_);
+    if (const auto known = found_.constFind(path); known != found_.cend()) {
+        struct stat dirStat {};
+        if (::stat(known->directory.constData(), &dirStat) == 0 && known->device == std::uint64_t(dirStat.st_dev) &&
+            known->inode == std::uint64_t(dirStat.st_ino) &&
+            known->changedNs == std::max(nanoseconds(dirStat.st_mtim), nanoseconds(dirStat.st_ctim)))
+            return known->path;
+    }
+
     const bool absolute = path.startsWith('/');
     const QList<QByteArray> parts = path.split('/');
     // The prefix of the first k parts as a directory to look in.
@@ -137,8 +146,8 @@ QByteArray CaseResolver::resolve(QByteArrayView hostPath)
     while (k > 0 && !isDirectory(prefix(k))) --k;
     if (k == 0 && absolute) k = 1;
 
-    QMutexLocker lock(&mutex_);
     QByteArray dir = prefix(k);
+    QByteArray lastDirectory = dir;
     bool changed = false;
     for (qsizetype i = k; i < parts.size(); ++i) {
         const QByteArray& part = parts[i];
@@ -146,16 +155,23 @@ QByteArray CaseResolver::resolve(QByteArrayView hostPath)
         if (!part.isEmpty() && part != "." && part != "..") {
             if (!lookUp(dir, part, i + 1 < parts.size(), next)) return path;
             changed = changed || next != part;
+            lastDirectory = dir;
         }
         dir = (i == 0 && !absolute) ? next : join(dir, next);
     }
-    return changed ? dir : path;
+    if (!changed) return path;
+    if (const Listing* l = cache_.contains(lastDirectory) ? &cache_[lastDirectory] : nullptr) {
+        if (found_.size() >= kMaxFoundPaths) found_.clear();
+        found_.insert(path, Found{dir, lastDirectory, l->device, l->inode, l->changedNs});
+    }
+    return dir;
 }
 
 void CaseResolver::clear()
 {
     QMutexLocker lock(&mutex_);
     cache_.clear();
+    found_.clear();
 }
 
 std::int64_t CaseResolver::listings() const

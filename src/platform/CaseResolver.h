@@ -40,12 +40,23 @@ private:
         std::int64_t listedNs = 0;
         QHash<QString, QList<QByteArray>> byFoldedName;  // each list in byte order
     };
+    // A path found before, kept while the directory holding its last component is unchanged: a
+    // second look-up of it costs one stat.
+    struct Found {
+        QByteArray path;
+        QByteArray directory;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t changedNs = 0;
+    };
+    static constexpr qsizetype kMaxFoundPaths = 4096;
     // The entry of the directory name that stands for component in directory dir, or nothing.
     bool lookUp(const QByteArray& dir, const QByteArray& component, bool needDirectory, QByteArray& found);
     const Listing* listing(const QByteArray& dir, bool refresh);
 
     mutable QMutex mutex_;
     QHash<QByteArray, Listing> cache_;
+    QHash<QByteArray, Found> found_;
     std::int64_t listings_ = 0;
 };
 
