@@ -114,6 +114,28 @@ bool CaseResolver::lookUp(const QByteArray& dir, const QByteArray& component, bo
     return false;
 }
 
+bool CaseResolver::recall(const QByteArray& original, QByteArray& resolved) const
+{
+    const auto known = found_.constFind(original);
+    if (known == found_.cend()) return false;
+    struct stat st {};
+    if (::stat(known->directory.constData(), &st) != 0 || known->device != std::uint64_t(st.st_dev) ||
+        known->inode != std::uint64_t(st.st_ino) ||
+        known->changedNs != std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)))
+        return false;
+    resolved = known->path;
+    return true;
+}
+
+void CaseResolver::remember(const QByteArray& original, const QByteArray& resolved, const QByteArray& directory)
+{
+    // Only a listing made well after its directory's last change may vouch for the path later.
+    const auto l = cache_.constFind(directory);
+    if (l == cache_.cend() || l->listedNs - l->changedNs < kRacyNs) return;
+    if (found_.size() >= kMaxFoundPaths) found_.clear();
+    found_.insert(original, Found{resolved, directory, l->device, l->inode, l->changedNs});
+}
+
 QByteArray CaseResolver::resolve(QByteArrayView hostPath)
 {
     const QByteArray path = hostPath.toByteArray();
@@ -121,12 +143,17 @@ QByteArray CaseResolver::resolve(QByteArrayView hostPath)
     if (path.isEmpty() || ::lstat(path.constData(), &st) == 0) return path;
 
     QMutexLocker lock(&mutex_);
-    if (const auto known = found_.constFind(path); known != found_.cend()) {
-        struct stat dirStat {};
-        if (::stat(known->directory.constData(), &dirStat) == 0 && known->device == std::uint64_t(dirStat.st_dev) &&
-            known->inode == std::uint64_t(dirStat.st_ino) &&
-            known->changedNs == std::max(nanoseconds(dirStat.st_mtim), nanoseconds(dirStat.st_ctim)))
-            return known->path;
+    QByteArray known;
+    if (recall(path, known)) return known;
+    // A folder found before (the pictures folder of the previous button): only the last name is new.
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray last = path.mid(slash + 1);
+    if (slash > 0 && !last.isEmpty() && last != "." && last != ".." && recall(path.left(slash), known)) {
+        QByteArray name;
+        if (!lookUp(known, last, false, name)) return path;
+        const QByteArray found = join(known, name);
+        remember(path, found, known);
+        return found;
     }
 
     const bool absolute = path.startsWith('/');
@@ -147,24 +174,19 @@ QByteArray CaseResolver::resolve(QByteArrayView hostPath)
     if (k == 0 && absolute) k = 1;
 
     QByteArray dir = prefix(k);
-    QByteArray lastDirectory = dir;
     bool changed = false;
     for (qsizetype i = k; i < parts.size(); ++i) {
         const QByteArray& part = parts[i];
         QByteArray next = part;
+        const QByteArray lookedIn = dir;
         if (!part.isEmpty() && part != "." && part != "..") {
             if (!lookUp(dir, part, i + 1 < parts.size(), next)) return path;
             changed = changed || next != part;
-            lastDirectory = dir;
         }
         dir = (i == 0 && !absolute) ? next : join(dir, next);
+        if (changed && next != part) remember(i + 1 < parts.size() ? prefix(i + 1) : path, dir, lookedIn);
     }
-    if (!changed) return path;
-    if (const Listing* l = cache_.contains(lastDirectory) ? &cache_[lastDirectory] : nullptr) {
-        if (found_.size() >= kMaxFoundPaths) found_.clear();
-        found_.insert(path, Found{dir, lastDirectory, l->device, l->inode, l->changedNs});
-    }
-    return dir;
+    return changed ? dir : path;
 }
 
 void CaseResolver::clear()

@@ -53,6 +53,8 @@ private:
     // The entry of the directory name that stands for component in directory dir, or nothing.
     bool lookUp(const QByteArray& dir, const QByteArray& component, bool needDirectory, QByteArray& found);
     const Listing* listing(const QByteArray& dir, bool refresh);
+    bool recall(const QByteArray& original, QByteArray& resolved) const;
+    void remember(const QByteArray& original, const QByteArray& resolved, const QByteArray& directory);
 
     mutable QMutex mutex_;
     QHash<QByteArray, Listing> cache_;

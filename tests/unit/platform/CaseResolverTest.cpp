@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,20 @@ TEST(CaseResolver, OneListingPerDirectoryAndNewEntriesSeen)
     tree.file("pictures/late.bmp");
     EXPECT_EQ(resolver.resolve(tree.root + "/pictures/LATE.BMP"), tree.root + "/pictures/late.bmp");
     EXPECT_EQ(resolver.resolve(tree.root + "/pictures/GONE.BMP"), tree.root + "/pictures/GONE.BMP");
+}
+
+TEST(CaseResolver, VariantAddedLaterIsTaken)
+{
+    CaseTree tree;
+    tree.mkdir("later");
+    tree.file("later/x.bmp");
+    CaseResolver resolver;
+    EXPECT_EQ(resolver.resolve(tree.root + "/later/x.BMP"), tree.root + "/later/x.bmp");
+    tree.file("later/X.bmp");
+    // The change is seen by the directory's time, even when it fell into the same clock tick.
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tree.root + "/later").constData(), times, 0), 0);
+    EXPECT_EQ(resolver.resolve(tree.root + "/later/x.BMP"), tree.root + "/later/X.bmp");
 }
 
 TEST(CaseResolver, ExactPathNeedsNoListing)
