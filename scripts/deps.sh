@@ -7,9 +7,9 @@ packages=(
   libjpeg62-turbo-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev imagemagick gifsicle
+  libgif-dev imagemagick gifsicle libmagick++-6.q16-dev
   xdg-utils
-  xvfb xauth xdotool x11-utils x11-apps
+  xvfb xauth xdotool x11-utils x11-apps twm
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gif.GetBitmap();
         for (int i = 0; i < gif.Images().Count(); ++i)
             gif.Images().SubImages(i)->GetMask();
+        // Again as for a palette screen: every frame dithered onto the web palette.
+        gif.SetDrawOptions({goDither});
+        for (int i = 0; i < gif.Images().Count(); ++i)
+            gif.Images().SubImages(i)->GetMask();
     } catch (const GIFException&) {
     }
     TGIFImage copy;

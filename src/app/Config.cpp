@@ -1,5 +1,6 @@
 #include "app/Config.h"
 
+#include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
@@ -34,6 +35,8 @@ bool endsWithKzp(const QByteArray& value)
 QByteArray resolveRelativePath(const QByteArray& relative, const QByteArray& base)
 {
     if (relative.isEmpty()) return {};
+    // Written the Linux way from the root: a host path, not below the base.
+    if (relative.startsWith('/')) return platform::toSystemPath(relative);
     QByteArray trimmedBase = base;
     if (trimmedBase.endsWith('\\')) trimmedBase.chop(1);
 
@@ -53,7 +56,8 @@ QByteArray resolveRelativePath(const QByteArray& relative, const QByteArray& bas
 QByteArray skinPackagePath(const QByteArray& defaultSkinDir, const QByteArray& programDir)
 {
     QByteArray value = defaultSkinDir;
-    if (!endsWithKzp(value)) value += value.endsWith('\\') ? "Skin.kzp" : "\\Skin.kzp";
+    const bool separatorLast = value.endsWith('\\') || value.endsWith('/');
+    if (!endsWithKzp(value)) value += separatorLast ? "Skin.kzp" : "\\Skin.kzp";
     return resolveRelativePath(value, programDir);
 }
 

@@ -14,7 +14,8 @@ public:
 
 // Joins a relative path onto a base directory segment by segment: ".." drops the last segment,
 // "." is skipped, anything else (an empty segment too) is appended. A drive-qualified or rooted
-// relative path is not recognised; its segments are simply appended.
+// relative path is not recognised; its segments are simply appended. A path written the Linux way
+// from the root ("/opt/skins") is a host path: its system form, without the base.
 QByteArray resolveRelativePath(const QByteArray& relative, const QByteArray& base);
 
 // The package a DefaultSkinDir value names: a value not ending in ".kzp" (any case) is a

@@ -49,10 +49,11 @@ void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
     const QByteArray key = path.mid(path.lastIndexOf('\\') + 1);
     const QByteArray name = lookUpPictureName(key, skinDir, tableFileName);
     qCInfo(lcApp).noquote() << "dropped:" << platform::fromAnsi(key) << "->" << platform::fromAnsi(name);
-    if (!platform::fileExists(contentRoot + name)) return;
+    const QByteArray file = platform::joinPath(contentRoot, name);
+    if (!platform::fileExists(file)) return;
 
     // An unknown or broken picture raises the loader's error for the exception display.
-    const QImage picture = platform::loadRegisteredPicture(contentRoot + name);
+    const QImage picture = platform::loadRegisteredPicture(file);
     if (!DemoImage) return;
     DemoImage->Image->setPixmap(QPixmap::fromImage(picture));
     DemoImage->Image->adjustSize();

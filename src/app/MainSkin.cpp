@@ -60,8 +60,13 @@ bool TfrmMain::skinVersionAccepted(const QByteArray& path)
     const QByteArray config = services_.programDirectory + "config.ini";
     const int lower = readVersionNumber(config, "fromVer");
     const int upper = readVersionNumber(config, "toVer");
-    qCInfo(lcSkin) << "version" << version << "accepted from" << lower << "to" << upper;
-    return version >= 0 && lower >= 0 && upper >= 0 && lower <= version && version <= upper;
+    const bool accepted = version >= 0 && lower >= 0 && upper >= 0 && lower <= version && version <= upper;
+    qCInfo(lcSkin).noquote() << QStringLiteral("version %1 %2 (range %3 to %4)")
+                                    .arg(version)
+                                    .arg(accepted ? QStringLiteral("accepted") : QStringLiteral("refused"))
+                                    .arg(lower)
+                                    .arg(upper);
+    return accepted;
 }
 
 void TfrmMain::fail(const char* message)

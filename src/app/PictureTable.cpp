@@ -1,5 +1,6 @@
 #include "app/PictureTable.h"
 
+#include "platform/Drives.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
@@ -27,7 +28,7 @@ QByteArray scanPictureTable(QByteArrayView data, const QByteArray& key)
 
 QByteArray pictureTablePath(const QByteArray& skinDir, const QByteArray& tableFileName)
 {
-    return skinDir + (tableFileName.isEmpty() ? QByteArray("table.txt") : tableFileName);
+    return platform::joinPath(skinDir, tableFileName.isEmpty() ? QByteArray("table.txt") : tableFileName);
 }
 
 QByteArray lookUpPictureName(const QByteArray& key, const QByteArray& skinDir, const QByteArray& tableFileName)

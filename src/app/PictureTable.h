@@ -1,7 +1,8 @@
 #pragma once
 // The picture table: a text file in the skin folder whose lines are "key,picture name", ended by
 // carriage return and line feed. The key is the bare name of a file a user may drop on the main
-// window; the picture name is looked for below the skin's content root.
+// window; the picture name is looked for below the skin's content root (a name written the Linux
+// way from the root is a host path).
 #include <QByteArray>
 
 // Scans table data for key exactly as the table has always been read: a comma after a token equal
@@ -10,7 +11,8 @@
 // Empty when no line matches.
 QByteArray scanPictureTable(QByteArrayView data, const QByteArray& key);
 
-// skinDir + tableFileName, "table.txt" when the name is empty.
+// skinDir + tableFileName, "table.txt" when the name is empty; a name written the Linux way from
+// the root stands on its own.
 QByteArray pictureTablePath(const QByteArray& skinDir, const QByteArray& tableFileName);
 
 // The picture name for key from the table; "0" when the table cannot be read.

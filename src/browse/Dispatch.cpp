@@ -1,6 +1,7 @@
 #include "browse/Dispatch.h"
 
 #include "platform/Charset.h"
+#include "platform/Drives.h"
 #include "platform/Logging.h"
 
 namespace browse {
@@ -81,7 +82,7 @@ JumpDecision decideJump(const JumpEntry& entry, const QByteArray& skinDir,
     if (prefix == "HTML:")
         return addressCommand(rest, entry.parameters, skinDir, resolveRelativePath);
     if (prefix == "FILE:")
-        return navigateDecision("file:\\" + skinDir + rest);
+        return navigateDecision("file:\\" + platform::joinPath(skinDir, rest));
     if (prefix == "EXE::")
         return programDecision(rest, entry.parameters, entry.autoSearch);
     if (prefix == "EXE :")

@@ -186,7 +186,12 @@ QByteArray DriveTable::toHost(QByteArrayView systemPath) const
         root = hostRoot(letter);
         if (root.isEmpty()) return {};
         rest = systemPath.sliced(2);
-    } else if (!systemPath.isEmpty() && isSeparator(systemPath[0])) {
+    } else if (systemPath.startsWith('/')) {
+        // Written the Linux way: a host path, whatever drive C: stands for.
+        QByteArray host = systemPath.toByteArray();
+        host.replace('\\', '/');
+        return host;
+    } else if (!systemPath.isEmpty() && systemPath[0] == '\\') {
         root = hostRoot('C');
         if (root.isEmpty()) return {};
         rest = systemPath;
@@ -299,6 +304,12 @@ QByteArray toHostPath(QByteArrayView systemPath)
 QByteArray toSystemPath(QByteArrayView hostPath)
 {
     return drives().toSystem(hostPath);
+}
+
+QByteArray joinPath(QByteArrayView directory, QByteArrayView name)
+{
+    if (name.startsWith('/')) return toSystemPath(name);
+    return directory.toByteArray() + name.toByteArray();
 }
 
 DriveType getDriveType(QByteArrayView rootText)

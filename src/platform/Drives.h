@@ -10,8 +10,9 @@
 // "no root directory".
 //
 // System -> host: "X:\rest" is the host root of X followed by rest with "\" turned into "/"
-// ("X:rest" is read as "X:\rest"); a text starting with one separator is rooted at drive C; any
-// other text stays relative (to the process's current directory). Both "\" and "/" separate.
+// ("X:rest" is read as "X:\rest"); a text starting with "\" is rooted at drive C; a text starting
+// with "/" is written the Linux way and is a host path, whatever C: stands for; any other text
+// stays relative (to the process's current directory). Both "\" and "/" separate.
 // A letter with nothing behind it maps to an empty host path, which no file operation accepts.
 //
 // Host -> system: an absolute host path is taken by the drive whose host root is the longest
@@ -105,5 +106,8 @@ void setMounts(const MountTable& table);
 QByteArray toHostPath(QByteArrayView systemPath);
 QByteArray toSystemPath(QByteArrayView hostPath);
 DriveType getDriveType(QByteArrayView rootText);
+// A name joined to a directory text by plain concatenation; a name written the Linux way from
+// the root ("/opt/pics/a.jpg") stands on its own, in its system form.
+QByteArray joinPath(QByteArrayView directory, QByteArrayView name);
 
 } // namespace platform

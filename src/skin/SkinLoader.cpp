@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <random>
 
@@ -57,6 +58,33 @@ ClientFill* clientFill(QWidget* form)
 {
     return form->findChild<ClientFill*>(QStringLiteral("vornaly-client-fill"), Qt::FindDirectChildrenOnly);
 }
+
+// The browser's first page may make the window's native window anew (for its GL surface), and a
+// new native window does not know the state set before; it is handed over again as the window is
+// shown, before it is mapped.
+class StateOnShow : public QObject {
+public:
+    explicit StateOnShow(QWidget* form) : QObject(form), form_(form)
+    {
+        setObjectName(QStringLiteral("vornaly-state-on-show"));
+        form_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != form_ || event->type() != QEvent::Show || event->spontaneous())
+            return false;
+        QWindow* native = form_->windowHandle();
+        const Qt::WindowStates wanted = form_->windowState() & ~Qt::WindowActive;
+        if (native && !native->isVisible() && native->windowStates() != wanted)
+            native->setWindowStates(wanted);
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
 
 void setWindowFlagsKeepingVisibility(QWidget* form, Qt::WindowFlags flags)
 {
@@ -158,6 +186,8 @@ void loadTitleBarMode(SkinTarget& t)
         c.myHTML->raise();
         c.myHTML->update();
     }
+    if (!c.form->findChild<StateOnShow*>(QStringLiteral("vornaly-state-on-show"), Qt::FindDirectChildrenOnly))
+        new StateOnShow(c.form);
     switch (f.startSize) {
     case -1: c.form->setWindowState(Qt::WindowMinimized); break;
     case 0: c.form->setWindowState(Qt::WindowNoState); break;

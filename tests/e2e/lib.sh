@@ -9,6 +9,8 @@
 #   wid=$(e2e_wait_window "Vornaly")      # waits for a mapped window with exactly that name
 #   e2e_key "$wid" Escape                 # focuses the window and types a key (xdotool)
 #   e2e_wait_exit; [ "$E2E_STATUS" = 0 ]  # waits for the program to end
+#   e2e_stop                              # ends it (to start it again)
+#   e2e_start_window_manager              # twm on the display, for what needs a window manager
 #   e2e_pass
 #
 # CTest passes VORNALY_BIN (the built program) and VORNALY_SOURCE_DIR. Waiting is always by
@@ -25,6 +27,7 @@ E2E_LOG=""
 E2E_PID=""
 E2E_STATUS=""
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -46,6 +49,10 @@ _e2e_cleanup()
     if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
+    fi
+    if [ -n "$E2E_WM_PID" ]; then
+        kill "$E2E_WM_PID" 2>/dev/null || true
+        wait "$E2E_WM_PID" 2>/dev/null || true
     fi
     if [ -n "$E2E_XVFB_PID" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null || true
@@ -167,6 +174,36 @@ e2e_wait_exit()
     E2E_STATUS=$?
     set -e
     E2E_PID=""
+}
+
+# Ends the program started last and waits for it, so that the test can start it again.
+e2e_stop()
+{
+    kill "$E2E_PID" 2>/dev/null || true
+    wait "$E2E_PID" 2>/dev/null || true
+    E2E_PID=""
+}
+
+# A small window manager (twm) on the private display, for what only a window manager does
+# (iconify a window). It places new windows itself and never grabs the server.
+_e2e_wm_ready() { xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q '='; }
+_e2e_wm_settled() { _e2e_wm_ready || ! kill -0 "$E2E_WM_PID" 2>/dev/null; }
+e2e_start_window_manager()
+{
+    printf '%s\n' 'RandomPlacement' 'NoGrabServer' 'TitleFont "fixed"' 'ResizeFont "fixed"' \
+        'MenuFont "fixed"' 'IconFont "fixed"' 'IconManagerFont "fixed"' >"$E2E_DIR/twmrc"
+    local try
+    for try in 1 2 3; do
+        LC_ALL=C twm -f "$E2E_DIR/twmrc" >"$E2E_DIR/twm.log" 2>&1 &
+        E2E_WM_PID=$!
+        e2e_until 30 _e2e_wm_settled || true
+        _e2e_wm_ready && return 0
+        e2e_log "twm try $try: $(tail -n 1 "$E2E_DIR/twm.log")"
+        kill "$E2E_WM_PID" 2>/dev/null || true
+        wait "$E2E_WM_PID" 2>/dev/null || true
+        E2E_WM_PID=""
+    done
+    e2e_fail "twm did not start: $(tail -n 5 "$E2E_DIR/twm.log")"
 }
 
 e2e_expect_running()

@@ -222,6 +222,18 @@ TEST_F(DroppedFiles, MissingTableIgnoresTheDrop)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
+// A table and a picture named the Linux way from the root are those host files.
+TEST_F(DroppedFiles, TableAndPictureNamedTheLinuxWayFromTheRoot)
+{
+    const QByteArray picture = QFile::encodeName(host("content/pics/a_big.bmp"));
+    write("elsewhere/linux.txt", "d.bmp," + picture + "\r\n");
+    w->tableFileName = QFile::encodeName(host("elsewhere/linux.txt"));
+    drop("/x/d.bmp");
+    ASSERT_TRUE(DemoImage->isVisible());
+    EXPECT_EQ(DemoImage->windowTitle(), QFile::decodeName(picture));
+    EXPECT_EQ(DemoImage->Image->pixmap().size(), QSize(200, 100));
+}
+
 TEST_F(DroppedFiles, OnlyTheFirstFileCounts)
 {
     w->onFilesDropped({"/x/none.bmp", "/x/a.bmp"});

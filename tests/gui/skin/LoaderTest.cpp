@@ -2,6 +2,7 @@
 #include "SkinFixture.h"
 
 #include <QBuffer>
+#include <QWindow>
 
 #include "platform/Error.h"
 #include "skin/SkinPicture.h"
@@ -329,6 +330,30 @@ TEST_F(Loader, TitleBarSkinAtTheRightEdge)
     EXPECT_EQ(form.pos(), QPoint(1720, 0));
     EXPECT_EQ(form.windowState(), Qt::WindowNoState);
     EXPECT_EQ(navigations, std::vector<QByteArray>{"about:me"});
+}
+
+// Makes a window's native window anew, as Qt WebEngine's first page does.
+class NativeWindow : public QWidget {
+public:
+    static void recreate(QWidget& w)
+    {
+        (w.*&NativeWindow::destroy)(true, true);
+        (w.*&NativeWindow::create)(0, true, true);
+    }
+};
+
+TEST_F(Loader, TitleBarStartStateReachesANativeWindowMadeAnew)
+{
+    for (const auto& [size, state] : {std::pair{1, Qt::WindowMaximized}, std::pair{-1, Qt::WindowMinimized}}) {
+        SCOPED_TRACE(size);
+        form.hide();
+        load("[Background Option]\nTitleBar=1\n[Start Option]\nStartSize=" + QByteArray::number(size) +
+             "\n[BaseTOP]\n1=0,0\n");
+        NativeWindow::recreate(form);
+        form.show();
+        ASSERT_NE(form.windowHandle(), nullptr);
+        EXPECT_EQ(form.windowHandle()->windowStates(), state);
+    }
 }
 
 TEST_F(Loader, MusicStartsOnlyForAnExistingFile)

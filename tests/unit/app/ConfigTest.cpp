@@ -72,6 +72,21 @@ INSTANTIATE_TEST_SUITE_P(
         PackageCase{"ExtensionOnly", ".KZP", "C:\\app\\bin\\.KZP"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Written the Linux way from the root, a value is a host path, whatever drive C: stands for.
+TEST(LinuxPaths, FromTheRootTheyAreHostPathsNotBelowTheBase)
+{
+    platform::DriveTable fakeC;
+    fakeC.setDrive('C', "/srv/fakec");
+    platform::setDrives(fakeC);
+    EXPECT_EQ(resolveRelativePath("/opt/other/Skin.kzp", "D:\\a\\b\\"), "Z:\\opt\\other\\Skin.kzp");
+    EXPECT_EQ(resolveRelativePath("/srv/fakec/x/Skin.kzp", "D:\\a\\"), "C:\\x\\Skin.kzp");
+    EXPECT_EQ(skinPackagePath("/opt/skins", "C:\\app\\bin\\"), "Z:\\opt\\skins\\Skin.kzp");
+    EXPECT_EQ(skinPackagePath("/opt/skins/", "C:\\app\\bin\\"), "Z:\\opt\\skins\\Skin.kzp");
+    EXPECT_EQ(skinPackagePath("/opt/pkg/Main.KZP", "C:\\app\\bin\\"), "Z:\\opt\\pkg\\Main.KZP");
+    EXPECT_EQ(skinPackagePath("skins/default/", "C:\\app\\bin\\"), "C:\\app\\bin\\skins/default/Skin.kzp");
+    platform::setDrives(platform::DriveTable());
+}
+
 TEST(VersionNumber, DottedTextsBecomeNumbers)
 {
     const std::pair<QByteArray, int> cases[] = {

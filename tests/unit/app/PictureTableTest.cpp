@@ -70,6 +70,16 @@ TEST_F(PictureTableFile, DefaultAndNamedTables)
     EXPECT_EQ(lookUpPictureName("b.jpg", skinDir(), ""), "");
 }
 
+// A table named the Linux way from the root ("-t /opt/t.txt") is that host file, not one in the
+// skin folder.
+TEST_F(PictureTableFile, TableNamedTheLinuxWayFromTheRoot)
+{
+    write("other.txt", "a.jpg,pics\\other.jpg\r\n");
+    const QByteArray hostTable = QFile::encodeName(dir.filePath("other.txt"));
+    EXPECT_EQ(lookUpPictureName("a.jpg", "Q:\\nowhere\\", hostTable), "pics\\other.jpg");
+    EXPECT_EQ(pictureTablePath("Q:\\skin\\", "t.txt"), "Q:\\skin\\t.txt");
+}
+
 TEST_F(PictureTableFile, UnreadableTableGivesZero)
 {
     EXPECT_EQ(lookUpPictureName("a.jpg", skinDir(), ""), "0");

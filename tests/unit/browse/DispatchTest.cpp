@@ -1,4 +1,5 @@
 #include "browse/Dispatch.h"
+#include "platform/Drives.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +100,34 @@ const JumpCase kCases[] = {
       "message can't find view.exe"}},
     {"ExeEmptyProgram", {"EXE::", "", true}, {0}, false,
      {"shell ||", kNotice, "cursor wait", "search |c:\\", "cursor default", "message can't find "}},
+    // Written the Linux way from the root (drive C: is elsewhere in these cases).
+    {"ExeLinuxPath", {"EXE::/opt/tools/a.sh", "-v", true}, {33}, false, {"shell /opt/tools/a.sh|-v|"}},
+    {"ExeLinuxPathSearch", {"EXE::/opt/gone/a.sh", "", true}, {2}, true,
+     {"shell /opt/gone/a.sh||", kNotice, "cursor wait", "search a.sh|c:\\", "cursor default", "shell a.sh||C:\\tools\\bin\\"}},
+    {"FileLinuxPath", {"FILE:/opt/pages/a.htm", "", false}, {}, false,
+     {"address file:\\Z:\\opt\\pages\\a.htm", "navigate file:\\Z:\\opt\\pages\\a.htm"}},
+    {"FileBackslashStaysInTheSkin", {"FILE:\\pages\\a.htm", "", false}, {}, false,
+     {"address file:\\D:\\cd\\\\pages\\a.htm", "navigate file:\\D:\\cd\\\\pages\\a.htm"}},
+};
+
+// Drive C: pointed elsewhere, as config.ini's "Drives" section may do.
+class FakeDriveC {
+public:
+    FakeDriveC()
+    {
+        platform::DriveTable table;
+        table.setDrive('C', "/srv/fakec");
+        table.setDrive('D', "/media/cd", platform::DriveType::CDRom);
+        platform::setDrives(table);
+    }
+    ~FakeDriveC() { platform::setDrives(platform::DriveTable()); }
 };
 
 class Jump : public testing::TestWithParam<JumpCase> {};
 
 TEST_P(Jump, Effects)
 {
+    const FakeDriveC drives;
     const JumpCase& c = GetParam();
     RecordingHost host;
     host.shellResults.assign(c.shellResults.begin(), c.shellResults.end());
@@ -115,6 +138,26 @@ TEST_P(Jump, Effects)
 
 INSTANTIATE_TEST_SUITE_P(Dispatch, Jump, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<JumpCase>& i) { return std::string(i.param.name); });
+
+// The program a jump names is the host file the platform maps it to: a Linux path from the root
+// is that host path whatever drive C: is; the Windows forms go through the drive table.
+TEST(Dispatch, ProgramPathsReachTheHostFile)
+{
+    const FakeDriveC drives;
+    const std::pair<const char*, const char*> cases[] = {
+        {"EXE::/opt/tools/a.sh", "/opt/tools/a.sh"},
+        {"EXE :/opt/tools/a.sh", "/opt/tools/a.sh"},
+        {"EXE::Z:\\opt\\tools\\a.sh", "/opt/tools/a.sh"},
+        {"EXE::\\opt\\tools\\a.sh", "/srv/fakec/opt/tools/a.sh"},
+        {"EXE::C:\\opt\\tools\\a.sh", "/srv/fakec/opt/tools/a.sh"},
+        {"EXE::D:\\setup.sh", "/media/cd/setup.sh"},
+    };
+    for (const auto& [target, host] : cases) {
+        const JumpDecision d = decideJump({target, "", false}, kSkinDir, fakeResolve);
+        EXPECT_EQ(d.action, JumpAction::StartProgram) << target;
+        EXPECT_EQ(platform::toHostPath(d.file), QByteArray(host)) << target;
+    }
+}
 
 TEST(Dispatch, FurtherWindowDecisionKeepsPiecesApart)
 {

@@ -70,6 +70,49 @@ TEST(PlatformDrives, HostToSystemByLongestRootEarlierLetterOnTie)
     EXPECT_EQ(elsewhere.toHost("\\prog"), "/srv/fakec/prog");
 }
 
+TEST(PlatformDrives, TextsFromTheRootWrittenTheLinuxWayAreHostPathsWhateverDriveC)
+{
+    DriveTable fakeC;
+    fakeC.setDrive('C', "/srv/fakec");
+    struct Case { const char* system; const char* host; };
+    const Case cases[] = {
+        {"/opt/tools/a.sh", "/opt/tools/a.sh"},
+        {"/opt\\tools\\a.sh", "/opt/tools/a.sh"},
+        {"/", "/"},
+        {"Z:\\opt\\tools\\a.sh", "/opt/tools/a.sh"},
+        // The Windows rules stand: a backslash roots the text at drive C.
+        {"\\opt\\tools\\a.sh", "/srv/fakec/opt/tools/a.sh"},
+        {"C:\\opt\\tools\\a.sh", "/srv/fakec/opt/tools/a.sh"},
+        {"opt/tools/a.sh", "opt/tools/a.sh"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fakeC.toHost(c.system), c.host) << c.system;
+
+    const DriveTable noC = DriveTable::build({}, IniFile::fromBytes("[Drives]\nC=\n"), "/");
+    EXPECT_EQ(noC.toHost("/opt/a.sh"), "/opt/a.sh");
+    EXPECT_EQ(noC.toHost("\\opt\\a.sh"), "");
+}
+
+TEST(PlatformDrives, JoinedNamesFromTheRootWrittenTheLinuxWayStandOnTheirOwn)
+{
+    DriveTable fakeC;
+    fakeC.setDrive('C', "/srv/fakec");
+    fakeC.setDrive('D', "/media/cd", DriveType::CDRom);
+    platform::setDrives(fakeC);
+    struct Case { const char* directory; const char* name; const char* joined; };
+    const Case cases[] = {
+        {"D:\\cd\\", "pics\\a.jpg", "D:\\cd\\pics\\a.jpg"},
+        {"D:\\cd\\", "pics/a.jpg", "D:\\cd\\pics/a.jpg"},
+        {"D:\\cd\\", "\\pics\\a.jpg", "D:\\cd\\\\pics\\a.jpg"},
+        {"D:\\cd\\", "/opt/pics/a.jpg", "Z:\\opt\\pics\\a.jpg"},
+        {"D:\\cd\\", "/srv/fakec/pics/a.jpg", "C:\\pics\\a.jpg"},
+        {"D:\\cd\\", "/media/cd/a.jpg", "D:\\a.jpg"},
+        {"", "table.txt", "table.txt"},
+        {"D:\\cd\\", "", "D:\\cd\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::joinPath(c.directory, c.name), c.joined) << c.name;
+    platform::setDrives(DriveTable());
+}
+
 TEST(PlatformDrives, DriveTypes)
 {
     const DriveTable t = sampleTable();

@@ -79,6 +79,21 @@ TEST_F(PlatformShell, FailuresAreSmallNumbers)
     EXPECT_EQ(shell.execute("open", "file:\\" + systemDir + "\\none.htm", "", ""), kShellFileNotFound);
 }
 
+// With drive C: pointed elsewhere, a program named the Linux way is still the host file.
+TEST_F(PlatformShell, ProgramWrittenTheLinuxWayStartsWhateverDriveC)
+{
+    DriveTable fakeC;
+    fakeC.setDrive('C', QFile::encodeName(dir) + "/fake-c");
+    setDrives(fakeC);
+    const QByteArray hostScript = QFile::encodeName(dir) + "/report.sh";
+    const QByteArray workDir = toSystemPath(QFile::encodeName(dir));
+    HostShell shell;
+    EXPECT_EQ(shell.execute("open", "\\" + hostScript.mid(1), "", workDir), kShellFileNotFound);
+    EXPECT_GT(shell.execute("open", hostScript, "linux", workDir), 32);
+    EXPECT_EQ(waitForFile(dir + "/out.txt"), QFile::encodeName(dir) + "\nlinux\n");
+    setDrives(DriveTable());
+}
+
 TEST_F(PlatformShell, BareNameFoundAlongPath)
 {
     EXPECT_GT(HostShell().execute("open", "true", "", systemDir), 32);
