@@ -8,7 +8,7 @@ set(VORNALY_APP_ID invalid.vornaly.Vornaly)
 # Installing and packaging take what is built; they do not build the whole tree (tests, benchmarks) first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS vornaly vornaly-gif RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS vornaly vornaly-gif vornaly-skin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/skins/default" "${CMAKE_SOURCE_DIR}/skins/titlebar"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/vornaly/skins")
 install(CODE "

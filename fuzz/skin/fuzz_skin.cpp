@@ -1,6 +1,8 @@
 // A skin package of arbitrary bytes: every key read with its type, every element and button line
-// parsed as the loader parses it, the splash decided. Nothing may crash, hang or break the rules
-// of the lists (items joined again give the value back).
+// parsed as the loader parses it, the splash decided, and the whole package checked as
+// vornaly-skin check does (read in Shift_JIS, so the code-page decoding runs too). Nothing may
+// crash, hang or break the rules of the lists (items joined again give the value back), and every
+// finding names a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include <QByteArray>
 
+#include "SkinCheck.h"
 #include "skin/SkinFile.h"
 #include "skin/myCommon.h"
 
@@ -66,5 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int i : keys)
         if (i <= n)
             tolerate([&] { (void)skin::parseButton(file.jumpButton(i), dir, baseTop, true); });
+
+    // Pictures and pages are looked for in a folder that does not exist; no drive is searched.
+    skintool::CheckInput input;
+    input.packagePath = "C:\\nonexistent-vornaly-fuzz\\Skin.kzp";
+    input.config = platform::IniFile::fromBytes("[Version]\nfromVer=1.0.0\ntoVer=1.9.99\n[Skin]\nEncoding=Shift_JIS\n");
+    input.configFound = true;
+    input.searchDriveC = [](const QByteArray&) { return std::nullopt; };
+    const QByteArray package(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const skintool::Finding& f : skintool::checkPackageBytes(input, package).findings)
+        if (f.reason.empty())
+            std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/PictureTable.h"
 
 #include "platform/Drives.h"
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
 QByteArray scanPictureTable(QByteArrayView data, const QByteArray& key)
@@ -32,7 +33,12 @@ QByteArray pictureTablePath(const QByteArray& skinDir, const QByteArray& tableFi
 
 QByteArray lookUpPictureName(const QByteArray& key, const QByteArray& skinDir, const QByteArray& tableFileName)
 {
-    const auto data = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
-    if (!data) return "0";
-    return scanPictureTable(*data, key);
+    const auto raw = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
+    if (!raw) return "0";
+    // Each line on its own: a table may mix UTF-8 lines with lines in the skin's code page.
+    QByteArray data;
+    for (const QByteArray& line : raw->split('\n'))
+        data += platform::skinEncoding().decode(line) + '\n';
+    data.chop(1);
+    return scanPictureTable(data, key);
 }

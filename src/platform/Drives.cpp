@@ -1,5 +1,6 @@
 #include "platform/Drives.h"
 
+#include "platform/CaseResolver.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Logging.h"
@@ -296,7 +297,8 @@ void setDrives(const DriveTable& table)
 
 QByteArray toHostPath(QByteArrayView systemPath)
 {
-    return drives().toHost(systemPath);
+    // Skins name their files in any letter case, as Windows finds them.
+    return resolveHostPathCase(drives().toHost(systemPath));
 }
 
 QByteArray toSystemPath(QByteArrayView hostPath)

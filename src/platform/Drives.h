@@ -101,7 +101,8 @@ void setDrives(const DriveTable& table);
 const MountTable& mounts();
 void setMounts(const MountTable& table);
 
-// Shorthands over the process-wide table.
+// Shorthands over the process-wide table. toHostPath is the file-system boundary: the host path
+// is looked up without regard to letter case (CaseResolver.h) when it does not exist as written.
 QByteArray toHostPath(QByteArrayView systemPath);
 QByteArray toSystemPath(QByteArrayView hostPath);
 DriveType getDriveType(QByteArrayView rootText);

@@ -1,6 +1,7 @@
 #include "platform/Ini.h"
 
 #include "platform/Convert.h"
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ QByteArray asProfileValue(QByteArrayView value)
 
 } // namespace
 
-IniFile IniFile::fromBytes(QByteArrayView data)
+IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
 {
     IniFile ini;
     if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
@@ -50,8 +51,15 @@ IniFile IniFile::fromBytes(QByteArrayView data)
     while (pos < data.size()) {
         qsizetype end = data.indexOf('\n', pos);
         if (end < 0) end = data.size();
-        const QByteArrayView line = trimmed(data.sliced(pos, end - pos));
+        QByteArrayView line = data.sliced(pos, end - pos);
         pos = end + 1;
+        QByteArray decoded;
+        bool wellEncoded = true;
+        if (encoding) {
+            decoded = encoding->decode(line, &wellEncoded);
+            line = decoded;
+        }
+        line = trimmed(line);
         if (line.isEmpty()) continue;
         if (line[0] == '[') {
             const qsizetype close = line.indexOf(']');
@@ -75,14 +83,14 @@ IniFile IniFile::fromBytes(QByteArrayView data)
         const QByteArray key = folded(name);
         if (section.index.contains(key)) continue;
         section.index.insert(key, qsizetype(section.entries.size()));
-        section.entries.push_back({name.toByteArray(), asProfileValue(trimmed(line.sliced(eq + 1)))});
+        section.entries.push_back({name.toByteArray(), asProfileValue(trimmed(line.sliced(eq + 1))), wellEncoded});
     }
     return ini;
 }
 
-IniFile IniFile::load(QByteArrayView systemPath)
+IniFile IniFile::load(QByteArrayView systemPath, const LegacyEncoding* encoding)
 {
-    if (auto data = readWholeFile(systemPath)) return fromBytes(*data);
+    if (auto data = readWholeFile(systemPath)) return fromBytes(*data, encoding);
     return {};
 }
 
@@ -110,6 +118,12 @@ int IniFile::readInteger(QByteArrayView section, QByteArrayView key, int fallbac
 {
     const Entry* e = findEntry(section, key);
     return e ? strToIntDef(e->value, fallback) : fallback;
+}
+
+bool IniFile::isWellEncoded(QByteArrayView section, QByteArrayView key) const
+{
+    const Entry* e = findEntry(section, key);
+    return !e || e->wellEncoded;
 }
 
 bool IniFile::hasSection(QByteArrayView section) const

@@ -6,7 +6,9 @@
 // the first is read (keys under a later section of the same name are not seen), and of duplicate
 // keys in a section the first wins. Lines end with LF or CR LF; a UTF-8 byte order mark at the
 // start is skipped; lines outside a section and lines without "=" are ignored. Any bytes are
-// accepted; nothing is ever written.
+// accepted; nothing is ever written. Read with a legacy encoding, each line that is not valid
+// UTF-8 is decoded from that code page before it is parsed (a code page's second byte may be a
+// backslash or a bracket).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -15,6 +17,8 @@
 
 namespace platform {
 
+class LegacyEncoding;
+
 inline constexpr qsizetype kMaxProfileValue = 2047;
 
 class IniFile {
@@ -22,8 +26,8 @@ public:
     IniFile() = default;
 
     // Reads the file named by a system path once; a missing or unreadable file is empty.
-    static IniFile load(QByteArrayView systemPath);
-    static IniFile fromBytes(QByteArrayView data);
+    static IniFile load(QByteArrayView systemPath, const LegacyEncoding* encoding = nullptr);
+    static IniFile fromBytes(QByteArrayView data, const LegacyEncoding* encoding = nullptr);
 
     QByteArray readString(QByteArrayView section, QByteArrayView key,
                           const QByteArray& defaultValue = {}) const;
@@ -35,11 +39,14 @@ public:
     QList<QByteArray> sections() const;
     QList<QByteArray> keys(QByteArrayView section) const;
     bool isEmpty() const { return sections_.empty(); }
+    // False when the key's line held bytes its legacy encoding does not define (they are kept).
+    bool isWellEncoded(QByteArrayView section, QByteArrayView key) const;
 
 private:
     struct Entry {
         QByteArray key;
         QByteArray value;
+        bool wellEncoded = true;
     };
     struct Section {
         QByteArray name;

@@ -187,6 +187,25 @@ Shell* replacementShell = nullptr;
 
 } // namespace
 
+bool isShellAddress(QByteArrayView text)
+{
+    return isAddress(text);
+}
+
+QByteArray locateShellFile(QByteArrayView file, QByteArrayView directory)
+{
+    if (file.isEmpty() || extractFileName(file).toLower() == "iexplore.exe") return {};
+    QByteArray workDir = hostCurrentDirectory();
+    if (!directory.isEmpty()) {
+        workDir = toHostPath(directory);
+        if (workDir.isEmpty() || !hostIsDirectory(workDir)) return {};
+        if (!workDir.startsWith('/')) workDir = joinHost(hostCurrentDirectory(), workDir);
+    }
+    if (const QByteArray host = hostPathOfFileAddress(file); !host.isEmpty()) return hostExists(host) ? host : QByteArray();
+    if (isAddress(file)) return {};
+    return resolveFile(file, workDir);
+}
+
 int HostShell::execute(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters,
                        QByteArrayView directory)
 {

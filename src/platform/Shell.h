@@ -53,6 +53,13 @@ public:
     bool startProgramInstance(const QList<QByteArray>& arguments) override;
 };
 
+// The host file a shell open of `file` with working directory `directory` (empty: the current
+// one) would start or open, found by the rules above without starting anything; empty when there
+// is none, and for addresses and "iexplore.exe", which name no file.
+QByteArray locateShellFile(QByteArrayView file, QByteArrayView directory = {});
+// "http:...", "mailto:...": a scheme of two or more letters (one letter is a drive).
+bool isShellAddress(QByteArrayView text);
+
 // The process-wide shell: the host shell unless a test put its own in place (nullptr restores it).
 Shell& shell();
 void setShell(Shell* replacement);

@@ -192,6 +192,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
                 raw->setAction([run, cmd](TSkinButton*) { run(cmd); });
             }
     }
-    qCInfo(lcSkin) << "button" << section.constData() << raw->info()->index.constData() << "at" << raw->geometry();
+    qCInfo(lcSkin) << "button" << section.constData() << raw->info()->index.constData() << "at" << raw->geometry()
+                   << "tip" << raw->toolTip();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/Convert.h"
+#include "platform/Encoding.h"
 #include "skin/SkinPicture.h"
 #include "skin/myCommon.h"
 
@@ -88,7 +89,7 @@ std::optional<ButtonValue> parseButton(const QByteArray& value, const QByteArray
 
 SkinFile SkinFile::load(QByteArrayView systemPath)
 {
-    return SkinFile(platform::IniFile::load(systemPath));
+    return SkinFile(platform::IniFile::load(systemPath, &platform::skinEncoding()));
 }
 
 SkinFile SkinFile::fromText(QByteArrayView text)

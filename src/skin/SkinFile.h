@@ -100,6 +100,7 @@ class SkinFile {
 public:
     SkinFile() = default;
     explicit SkinFile(platform::IniFile ini) : ini_(std::move(ini)) {}
+    // Texts that are not UTF-8 are decoded from the skin encoding (platform/Encoding.h).
     static SkinFile load(QByteArrayView systemPath);
     static SkinFile fromText(QByteArrayView text);
 

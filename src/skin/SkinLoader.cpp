@@ -14,6 +14,7 @@
 #include <random>
 
 #include "platform/Charset.h"
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/Logging.h"
 #include "skin/BackgroundMusic.h"
@@ -351,7 +352,7 @@ void loadSkinPackage(SkinTarget& t, const QByteArray& path)
         t.services.fail(kOpenFileError);
         return;
     }
-    const SkinFile file(platform::IniFile::fromBytes(*bytes));
+    const SkinFile file(platform::IniFile::fromBytes(*bytes, &platform::skinEncoding()));
     readStartBlock(t, file);
     t.fields.musicFile = file.music();
     BackgroundMusic(t.music).start(t.fields.musicFile);

@@ -7,7 +7,7 @@ e2e_setup
 prefix="$E2E_DIR/prefix"
 cmake --install "$VORNALY_BINARY_DIR" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 ||
     e2e_fail "install failed: $(tail -n 20 "$E2E_DIR/install.log")"
-for f in bin/vornaly bin/vornaly-gif etc/xdg/vornaly/config.ini share/vornaly/skins/default/Skin.kzp \
+for f in bin/vornaly bin/vornaly-gif bin/vornaly-skin etc/xdg/vornaly/config.ini share/vornaly/skins/default/Skin.kzp \
          share/vornaly/skins/titlebar/Skin.kzp share/doc/vornaly/README.md share/doc/vornaly/LICENSE \
          share/doc/vornaly/THIRD_PARTY_LICENSES.md share/applications/invalid.vornaly.Vornaly.desktop \
          share/mime/packages/vornaly.xml share/metainfo/invalid.vornaly.Vornaly.metainfo.xml \

@@ -55,6 +55,9 @@ TEST_F(PlatformFakeDriveC, ExistenceOnSystemPaths)
     EXPECT_TRUE(fileExists("C:\\dir\\f.txt"));
     EXPECT_TRUE(fileExists("c:/dir/f.txt"));
     EXPECT_TRUE(fileExists("\\dir\\f.txt"));
+    // The file-system boundary finds names in any letter case, as Windows does.
+    EXPECT_TRUE(fileExists("C:\\DIR\\F.TXT"));
+    EXPECT_EQ(toHostPath("c:\\Dir\\F.txt"), root + "/dir/f.txt");
     EXPECT_FALSE(fileExists("C:\\dir"));
     EXPECT_TRUE(directoryExists("C:\\dir\\"));
     EXPECT_FALSE(directoryExists("C:\\dir\\f.txt"));

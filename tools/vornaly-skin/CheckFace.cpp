@@ -1,0 +1,145 @@
+// The shaped window's face, read as the loader reads it: background, elements, fonts, buttons.
+#include "Checker.h"
+
+#include "platform/Convert.h"
+#include "skin/SkinButtons.h"
+#include "skin/SkinPicture.h"
+#include "skin/myCommon.h"
+
+namespace skintool {
+
+namespace {
+
+QRect clamped(int left, int top, int width, int height)
+{
+    return QRect(skin::clampPosition(left), skin::clampPosition(top), skin::clampExtent(width),
+                 skin::clampExtent(height));
+}
+
+void checkBackground(Checker& c, const skin::SkinFile& file)
+{
+    using skin::key::kBackgroundImage;
+    const QByteArray value = file.backgroundImage();
+    const auto items = splitText(value, ",");
+    if (items.empty()) {
+        c.error(kBackgroundImage, "1", value, "names no picture: the load stops with an error");
+        return;
+    }
+    const QByteArray path = c.skinDir + items[0];
+    if (!skin::isSkinPictureExtension(path)) {
+        c.error(kBackgroundImage, "1", value,
+                "a skin picture is .jpg, .jpeg, .bmp or .gif: \"Bad Background Image !!!\"");
+        return;
+    }
+    QImage image = c.checkPicture(kBackgroundImage, "1", value, path);
+    if (image.isNull())
+        return;
+    skin::toShapeFormat(image);
+    c.result().face.opaque = skin::shapeRegion(image);
+    c.result().face.background = std::move(image);
+}
+
+struct Element {
+    const char* section;
+    const char* label;
+};
+
+void checkElements(Checker& c, const skin::SkinFile& file)
+{
+    using namespace skin::key;
+    const Element elements[] = {{kBrowser, "HTML"}, {kStatusLabel, "status"}, {kAddressBox, "address"},
+                                {kExitButton, "Exit"}};
+    for (const Element& el : elements) {
+        const QByteArray value = file.element(el.section);
+        std::optional<skin::ElementValue> e;
+        try {
+            e = skin::parseElement(value, c.skinDir, c.baseTop);
+        } catch (const std::exception& ex) {
+            c.error(el.section, "1", value, QByteArray(ex.what()) + ": \"Bad file !!!\"");
+            continue;
+        }
+        if (!e)
+            continue;
+        FaceControl control{el.label, el.section, "1", value, clamped(e->left, e->top, e->width, e->height), {},
+                            false, e->visible};
+        if (QByteArray(el.section) == kExitButton) {
+            control.picture = c.checkPicture(el.section, "1", value, e->file);
+            if (control.picture.isNull())
+                continue;
+            control.clickable = true;
+        }
+        c.result().face.controls.push_back(std::move(control));
+    }
+    // Font sizes and the address box colour must be integers; anything else stops the load.
+    const std::pair<const char*, const char*> numbers[] = {{kFontSize, "1"}, {kFontSize, "2"}, {kColor, "2"}};
+    for (const auto& [section, key] : numbers) {
+        try {
+            (void)file.integer(section, key, "");
+        } catch (const std::exception& ex) {
+            c.error(section, key, file.text(section, key),
+                    QByteArray(ex.what()) + ": the load stops with an error");
+        }
+    }
+}
+
+bool addButton(Checker& c, const char* section, const QByteArray& key, const QByteArray& value,
+               const QByteArray& label, bool jump)
+{
+    std::optional<skin::ButtonValue> b;
+    try {
+        b = skin::parseButton(value, c.skinDir, c.baseTop, jump);
+    } catch (const std::exception& ex) {
+        c.error(section, key, value, QByteArray(ex.what()) + ": the button is skipped");
+        return false;
+    }
+    if (!b)
+        return false;
+    QImage picture = c.checkPicture(section, key, value, b->imageFile);
+    if (picture.isNull())
+        return false;
+    c.result().face.controls.push_back(
+        {label, section, key, value, clamped(b->left, b->top, b->width, b->height), std::move(picture), true, true});
+    return true;
+}
+
+void checkButtons(Checker& c, const skin::SkinFile& file)
+{
+    using namespace skin::key;
+    const std::pair<const char*, const char*> browserButtons[] = {
+        {kBack, "Back"}, {kForward, "Forward"}, {kReload, "Reload"}, {kStop, "Stop"}, {kHome, "Home"}};
+    for (const auto& [section, label] : browserButtons)
+        addButton(c, section, "1", file.button(section), label, false);
+
+    const QByteArray countText = file.text(kJump, "Count");
+    const int count = file.jumpCount();
+    if (!countText.isEmpty() && !platform::tryStrToInt(countText))
+        c.warning(kJump, "Count", countText, "not an integer: counts as 1");
+    int made = 0;
+    for (const int i : file.jumpKeys()) {
+        const QByteArray key = QByteArray::number(i);
+        const QByteArray value = file.jumpButton(i);
+        if (i > count) {
+            c.warning(kJump, key, value, "beyond Count=" + QByteArray::number(count) + ": not read");
+            continue;
+        }
+        if (made >= myPlayControl::kJumpLimit) {
+            c.error(kJump, key, value,
+                    "more than " + QByteArray::number(myPlayControl::kJumpLimit) + " jump buttons: not shown");
+            continue;
+        }
+        if (addButton(c, kJump, key, value, "Jump " + key, true))
+            ++made;
+    }
+}
+
+} // namespace
+
+void checkFace(Checker& c, const skin::SkinFile& file)
+{
+    checkBackground(c, file);
+    checkElements(c, file);
+    checkButtons(c, file);
+    checkJumps(c, file);
+}
+
+} // namespace skintool

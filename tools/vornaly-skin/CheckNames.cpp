@@ -1,0 +1,136 @@
+// Sections and keys the program never reads: most are typos of ones it does.
+#include "Checker.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "skin/SkinButtons.h"
+
+namespace skintool {
+
+namespace {
+
+struct Known {
+    const char* section;
+    std::vector<const char*> keys;
+};
+
+const std::vector<Known>& knownNames()
+{
+    using namespace skin::key;
+    static const std::vector<Known> known = {
+        {kVersion, {"Ver"}},
+        {kOpeningPicture, {"1", "2"}},
+        {kBaseTop, {"1"}},
+        {kBackgroundOption, {"TitleBar", "Minimize", "Maxmize"}},
+        {kStartOption, {"VerticalPos", "YokoPos", "StartSize"}},
+        {kContentDrive, {"Drive"}},
+        {kFirstUrl, {"1"}},
+        {kMusic, {"1"}},
+        {kBackgroundImage, {"1"}},
+        {kBrowser, {"1"}},
+        {kStatusLabel, {"1"}},
+        {kAddressBox, {"1"}},
+        {kExitButton, {"1"}},
+        {kFontSize, {"1", "2"}},
+        {kColor, {"1", "2"}},
+        {kFontName, {"1", "2"}},
+        {kFontStyle, {"1", "2"}},
+        {kBack, {"1"}},
+        {kForward, {"1"}},
+        {kReload, {"1"}},
+        {kStop, {"1"}},
+        {kHome, {"1"}},
+        {kJump, {"Count"}},
+    };
+    return known;
+}
+
+QByteArray lower(const QByteArray& s)
+{
+    QByteArray out = s;
+    for (char& ch : out)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+// Names match regardless of case, as the reader matches them.
+bool same(const QByteArray& a, const char* b)
+{
+    return lower(a) == lower(QByteArray(b));
+}
+
+size_t distance(const QByteArray& a, const QByteArray& b)
+{
+    const size_t n = size_t(a.size());
+    const size_t m = size_t(b.size());
+    std::vector<size_t> row(m + 1);
+    for (size_t j = 0; j <= m; ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= m; ++j) {
+            const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[m];
+}
+
+// " (did you mean ...?)" for a name close to one the program reads.
+QByteArray suggestion(const QByteArray& name, const std::vector<const char*>& candidates)
+{
+    const QByteArray n = lower(name);
+    const char* best = nullptr;
+    size_t bestDistance = std::max<size_t>(1, std::min<size_t>(3, size_t(n.size()) / 3)) + 1;
+    for (const char* candidate : candidates) {
+        const size_t d = distance(n, lower(QByteArray(candidate)));
+        if (d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best ? QByteArray(" (did you mean \"") + best + "\"?)" : QByteArray();
+}
+
+bool isJumpNumber(const QByteArray& key)
+{
+    return !key.isEmpty() && key.size() <= 9 && key[0] != '0'
+           && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+} // namespace
+
+void checkNames(Checker& c, const platform::IniFile& ini)
+{
+    std::vector<const char*> sectionNames;
+    for (const Known& k : knownNames())
+        sectionNames.push_back(k.section);
+    for (const QByteArray& section : ini.sections()) {
+        const auto known = std::find_if(knownNames().begin(), knownNames().end(),
+                                        [&](const Known& k) { return same(section, k.section); });
+        if (known == knownNames().end()) {
+            c.warning(section, "", "", "unknown section, not read" + suggestion(section, sectionNames));
+            continue;
+        }
+        const bool jump = same(section, skin::key::kJump);
+        for (const QByteArray& key : ini.keys(section)) {
+            if (std::any_of(known->keys.begin(), known->keys.end(), [&](const char* k) { return same(key, k); }))
+                continue;
+            if (jump && isJumpNumber(key))
+                continue;
+            if (jump && !key.isEmpty() && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+                c.warning(section, key, ini.readString(section, key),
+                          "not read: jump keys are 1, 2, 3, ... without leading zeros");
+                continue;
+            }
+            c.warning(section, key, ini.readString(section, key),
+                      "unknown key, not read" + suggestion(key, known->keys));
+        }
+    }
+}
+
+} // namespace skintool
