@@ -260,6 +260,9 @@ uint8_t* TGIFSubImage::ScanLine(int row)
 
 QList<QRgb> TGIFSubImage::GetPalette()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     if (palette_.isEmpty()) {
         // Always 256 entries: damaged data may hold indices past the table, shown as entry 0
         // like any out-of-table colour lookup.
@@ -308,9 +311,14 @@ void TGIFSubImage::RenderDirect()
 
 QImage TGIFSubImage::GetBitmap()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     if (!bitmap_.isNull() || Empty())
         return bitmap_;
-    if (image_)
+    // Painter threads render silently: progress handlers belong to the main thread.
+    const bool report = image_ && GIFPaintPlatform().IsMainThread();
+    if (report)
         image_->Progress(this, psStarting, 0, false, QRect(), "Rendering...");
     bool rendered = false;
     try {
@@ -320,19 +328,25 @@ QImage TGIFSubImage::GetBitmap()
     } catch (...) {
         FreeBitmap();
     }
-    if (image_)
+    if (report)
         image_->Progress(this, psEnding, rendered ? 100 : 0, true, QRect(), "Rendering...");
     return bitmap_;
 }
 
 QImage TGIFSubImage::GetMask()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     GetBitmap();
     return mask_;
 }
 
 void TGIFSubImage::FreeBitmap()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     bitmap_ = QImage();
     mask_ = QImage();
     palette_.clear();
