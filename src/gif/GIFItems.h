@@ -278,7 +278,7 @@ public:
 
 private:
     friend class TGIFGraphicControlExtension;
-    void AllocatePixels(int64_t size, uint8_t fill);
+    void AllocatePixels(int64_t size, int fill); // fill < 0: unset
     void RenderDirect();
 
     std::unique_ptr<TGIFExtensionList> extensions_;

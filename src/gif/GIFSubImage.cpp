@@ -125,7 +125,7 @@ void TGIFSubImage::SaveToStream(TStream& stream)
     Compress(stream);
 }
 
-void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
+void TGIFSubImage::AllocatePixels(int64_t size, int fill)
 {
     if (size < 0 || size > GIFMaximumFramePixels)
         throw GIFException("Invalid image dimensions");
@@ -134,12 +134,11 @@ void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
     FreeBitmap();
     if (size == 0)
         return;
-    // calloc hands out pages the kernel zeroes on first touch: a frame that stays mostly
-    // undecoded costs no memory for its untouched part.
+    // fill < 0 leaves the pixels unset for a caller that writes them all.
     auto* p = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(size), 1) : std::malloc(static_cast<size_t>(size)));
     if (!p)
         throw std::bad_alloc();
-    if (fill != 0)
+    if (fill > 0)
         std::memset(p, fill, static_cast<size_t>(size));
     data_.reset(p);
     dataSize_ = size;
@@ -155,10 +154,12 @@ void TGIFSubImage::Decompress(TStream& stream)
             throw GIFException("Invalid image dimensions");
         image_->loadedPixels_ += size;
     }
-    AllocatePixels(size, transparent_ && gce_ ? gce_->TransparentColorIndex() : 0);
+    // The decoder writes every pixel: those the data reaches, and the fill for the rest.
+    AllocatePixels(size, -1);
     uint8_t none = 0;
     const TGIFWarningSink sink = [this](TGIFSeverity severity, const std::string& message) { Warning(severity, message); };
-    DecompressFrame(stream, data_ ? data_.get() : &none, Width(), Height(), Interlaced(), sink);
+    DecompressFrameFilled(stream, data_ ? data_.get() : &none, Width(), Height(), Interlaced(), sink,
+                          transparent_ && gce_ ? gce_->TransparentColorIndex() : 0);
 }
 
 void TGIFSubImage::Compress(TStream& stream)

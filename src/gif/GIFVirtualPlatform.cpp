@@ -56,11 +56,20 @@ bool TGIFVirtualPlatform::Synchronize(const std::function<void()>& method, const
 
 void TGIFVirtualPlatform::CheckSynchronize(uint32_t)
 {
+    if (running_ > 0 && threads_.empty() && queued_.empty())
+        throw std::logic_error("Waiting for a painter that runs further up this thread");
     while (!threads_.empty() || !queued_.empty()) {
         if (!threads_.empty()) {
             std::function<void()> body = std::move(threads_.front());
             threads_.pop_front();
-            body();
+            ++running_;
+            try {
+                body();
+            } catch (...) {
+                --running_;
+                throw;
+            }
+            --running_;
             continue;
         }
         std::function<void()> call = std::move(queued_.front());

@@ -26,7 +26,8 @@ public:
     bool IsMainThread() override { return true; }
     bool Synchronize(const std::function<void()>& method, const std::function<bool()>& abandon) override;
     void Queue(std::function<void()> method) override { queued_.push_back(std::move(method)); }
-    // Runs the started threads, then the queued calls.
+    // Runs the started threads, then the queued calls. Waiting for a painter whose body runs
+    // further up this thread cannot end: that raises std::logic_error instead of hanging.
     void CheckSynchronize(uint32_t milliseconds) override;
     bool ProcessMessages() override;
 
@@ -49,6 +50,7 @@ private:
     friend class VirtualEvent;
     bool Wait(bool& signalled, uint32_t milliseconds);
     uint32_t now_ = 1000;
+    int running_ = 0; // painter bodies on the stack
     std::deque<std::function<void()>> threads_;
     std::deque<std::function<void()>> queued_;
 };

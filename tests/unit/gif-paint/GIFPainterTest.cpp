@@ -367,7 +367,7 @@ TEST(Stop, FromAWaitEndsWithoutTheEndEvent)
 {
     Play play;
     loadAnimation(play.gif, {full1, {0, 0, 2, 2, 2, 1}, full1}, 0);
-    play.onWait = [&](int64_t, size_t) { play.gif.PaintStop(); };
+    play.onWait = [&](int64_t, size_t) { play.current->Stop(); };
     play.run(kAsync);
     EXPECT_EQ(play.log.events, (std::vector<std::string>{"start", "before 0", "after 0"}));
     EXPECT_TRUE(play.gif.Painters().LockList().empty());
