@@ -45,13 +45,20 @@ void TGIFSubImage::Draw(QImage& surface, const QRect& rect, bool transparent, bo
 void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile)
 {
     QImage bitmap, mask;
+    int transparentIndex = -1;
     {
         std::unique_lock<std::recursive_mutex> lock;
         if (image_)
             lock = std::unique_lock(image_->renderLock_);
         bitmap = GetBitmap();
-        if (transparent && transparent_)
-            mask = mask_;
+        const bool masked = transparent && transparent_ && gce_ && !bitmap.isNull();
+        const bool sameSize = tile || rect.size() == bitmap.size();
+        // The direct rendering shows the frame's own indices: the transparent index stands for
+        // the mask there.
+        if (masked && sameSize && bitmap.constBits() == Data())
+            transparentIndex = gce_->TransparentColorIndex();
+        else if (masked)
+            mask = GetMask();
     }
     if (bitmap.isNull() || rect.isEmpty())
         return;
@@ -59,11 +66,11 @@ void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transpar
     if (tile) {
         for (int y = rect.top(); y <= rect.bottom(); y += bitmap.height())
             for (int x = rect.left(); x <= rect.right(); x += bitmap.width())
-                gifpaint::BlitIndexed(surface, rect, QPoint(x, y), bitmap, shown);
+                gifpaint::BlitIndexed(surface, rect, QPoint(x, y), bitmap, shown, transparentIndex);
         return;
     }
     if (rect.size() == bitmap.size()) {
-        gifpaint::BlitIndexed(surface, rect, rect.topLeft(), bitmap, shown);
+        gifpaint::BlitIndexed(surface, rect, rect.topLeft(), bitmap, shown, transparentIndex);
         return;
     }
     // Stretched: the masked-out pixels become fully transparent and are drawn over, not blended.

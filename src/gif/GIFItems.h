@@ -280,11 +280,13 @@ private:
     friend class TGIFGraphicControlExtension;
     void AllocatePixels(int64_t size, int fill); // fill < 0: unset
     void RenderDirect();
+    void BuildMask();
 
     std::unique_ptr<TGIFExtensionList> extensions_;
     TGIFLocalColorMap colorMap_;
     TImageDescriptor descriptor_;
-    std::unique_ptr<uint8_t, gifdetail::FreeDeleter> data_;
+    // Shared with the rendered bitmap, which shows these pixels without a copy of its own.
+    std::shared_ptr<uint8_t> data_;
     int64_t dataSize_ = 0;
     QImage bitmap_;
     QImage mask_;

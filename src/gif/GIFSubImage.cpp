@@ -140,7 +140,7 @@ void TGIFSubImage::AllocatePixels(int64_t size, int fill)
         throw std::bad_alloc();
     if (fill > 0)
         std::memset(p, fill, static_cast<size_t>(size));
-    data_.reset(p);
+    data_.reset(p, gifdetail::FreeDeleter{});
     dataSize_ = size;
 }
 
@@ -282,13 +282,24 @@ QList<QRgb> TGIFSubImage::GetPalette()
 void TGIFSubImage::RenderDirect()
 {
     const int width = Width(), height = Height();
-    QImage bitmap(width, height, QImage::Format_Indexed8);
-    if (bitmap.isNull())
+    // The bitmap shows the frame's own pixels (read-only; a write would detach a copy) and keeps
+    // them alive while any copy of it lives.
+    auto* keep = new std::shared_ptr<uint8_t>(data_);
+    QImage bitmap(static_cast<const uchar*>(data_.get()), width, height, width, QImage::Format_Indexed8,
+                  [](void* p) { delete static_cast<std::shared_ptr<uint8_t>*>(p); }, keep);
+    if (bitmap.isNull()) {
+        delete keep;
         throw std::bad_alloc();
+    }
     bitmap.setColorTable(GetPalette());
-    const uint8_t* src = data_.get();
-    for (int y = 0; y < height; ++y, src += width)
-        std::memcpy(bitmap.scanLine(y), src, static_cast<size_t>(width));
+    bitmap_ = std::move(bitmap);
+    mask_ = QImage();
+}
+
+void TGIFSubImage::BuildMask()
+{
+    const int width = Width(), height = Height();
+    const uint8_t* src;
 
     QImage mask;
     if (transparent_ && gce_ && needMask_) {
@@ -300,13 +311,21 @@ void TGIFSubImage::RenderDirect()
         src = data_.get();
         for (int y = 0; y < height; ++y, src += width) {
             uchar* bits = mask.scanLine(y);
-            std::memset(bits, 0, static_cast<size_t>(mask.bytesPerLine()));
-            for (int x = 0; x < width; ++x)
-                if (src[x] != transparent)
-                    bits[x >> 3] = uchar(bits[x >> 3] | 1 << (x & 7));
+            int x = 0;
+            for (; x + 8 <= width; x += 8) {
+                unsigned byte = 0;
+                for (int k = 0; k < 8; ++k)
+                    byte |= unsigned(src[x + k] != transparent) << k;
+                bits[x >> 3] = uchar(byte);
+            }
+            if (x < width) {
+                unsigned byte = 0;
+                for (int k = 0; x + k < width; ++k)
+                    byte |= unsigned(src[x + k] != transparent) << k;
+                bits[x >> 3] = uchar(byte);
+            }
         }
     }
-    bitmap_ = std::move(bitmap);
     mask_ = std::move(mask);
 }
 
@@ -340,6 +359,9 @@ QImage TGIFSubImage::GetMask()
     if (image_)
         lock = std::unique_lock(image_->renderLock_);
     GetBitmap();
+    // Made on demand: drawing the direct rendering at its own size needs no mask.
+    if (mask_.isNull() && !bitmap_.isNull())
+        BuildMask();
     return mask_;
 }
 

@@ -9,7 +9,8 @@
 
 namespace gifpaint {
 
-void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask)
+void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask,
+                 int transparentIndex)
 {
     const QRect area = QRect(at, bitmap.size()) & clip & dst.rect();
     if (area.isEmpty())
@@ -27,9 +28,18 @@ void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap
     const uchar* maskRow = mask ? mask->constScanLine(area.top() - at.y()) : nullptr;
     const qsizetype maskStride = mask ? mask->bytesPerLine() : 0;
     for (int y = 0; y < area.height(); ++y, srcRow += srcStride, dstRow += dstStride, maskRow += maskStride) {
-        if (!mask) {
+        if (!mask && transparentIndex < 0) {
             for (int x = 0; x < width; ++x)
                 dstRow[x] = palette[srcRow[x]];
+            continue;
+        }
+        if (!mask) {
+            const uchar t = uchar(transparentIndex);
+            for (int x = 0; x < width; ++x) {
+                const uchar index = srcRow[x];
+                if (index != t)
+                    dstRow[x] = palette[index];
+            }
             continue;
         }
         int x = 0;
@@ -80,6 +90,16 @@ void CopyArea(QImage& dst, QPoint at, const QImage& src, const QRect& from)
                     reinterpret_cast<const QRgb*>(src.constScanLine(s.top() + y)) + s.left(), bytes);
 }
 
+namespace {
+QImage UnsetSurface(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() && !size.isEmpty())
+        throw std::bad_alloc();
+    return image;
+}
+} // namespace
+
 QImage NewSurface(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -95,16 +115,17 @@ Composer::Composer(const ComposeOptions& options, bool composite, bool snapshot,
     : options_(options)
 {
     const QRect local(QPoint(0, 0), rect.size());
+    // What the target does not cover shows the background colour.
+    const bool covered = target.rect().contains(rect);
     if (snapshot) {
-        background_ = NewSurface(rect.size());
+        background_ = covered ? UnsetSurface(rect.size()) : NewSurface(rect.size());
         CopyArea(background_, QPoint(0, 0), target, rect);
     }
     if (composite) {
-        composition_ = NewSurface(rect.size());
-        FillArea(composition_, local, options.background);
+        composition_ = UnsetSurface(rect.size());
+        if (!covered)
+            FillArea(composition_, local, options.background);
         CopyArea(composition_, QPoint(0, 0), target, rect);
-        previous_ = NewSurface(rect.size());
-        FillArea(previous_, local, options.background);
     }
 }
 
@@ -141,23 +162,39 @@ void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame
         area = ScaleRect(frame.BoundsRect(), options_.screen, local) & local;
     else if (!options_.transparent && !(frame.Width() < options_.screen.width() && frame.Height() < options_.screen.height()))
         area = ScaleRect(frame.BoundsRect(), options_.screen, local) & local;
-    if (options_.clearOnLoop && activeIndex == 0)
+    if (options_.clearOnLoop && activeIndex == 0) {
         RestoreBackground(area, local.size());
+        stale_ |= area;
+    }
+    const QPoint origin = rect.topLeft();
     switch (PlanFrame(disposal, previousDisposal)) {
     case FrameTarget::Composition:
-    case FrameTarget::CompositionRestore:
+    case FrameTarget::CompositionRestore: {
         frame.Draw(composition_, local, options_.transparent, options_.tile);
-        CopyArea(target, rect.topLeft(), composition_, local);
-        if (PlanFrame(disposal, previousDisposal) == FrameTarget::CompositionRestore)
+        const QRect copy = stale_ | area;
+        CopyArea(target, origin + copy.topLeft(), composition_, copy);
+        stale_ = QRect();
+        if (PlanFrame(disposal, previousDisposal) == FrameTarget::CompositionRestore) {
             RestoreBackground(area, local.size());
+            stale_ = area;
+        }
         break;
+    }
     case FrameTarget::Target:
         frame.Draw(target, rect, options_.transparent, options_.tile);
+        stale_ |= area;
         break;
     case FrameTarget::PreviousState:
-        CopyArea(previous_, QPoint(0, 0), composition_, local);
+        // The composition bitmap with the frame on it goes to the target; the bitmap stays.
+        // Only the frame's area of the previous-state bitmap is ever used: it is made unset, on
+        // first use.
+        if (previous_.isNull())
+            previous_ = UnsetSurface(local.size());
+        CopyArea(target, origin + stale_.topLeft(), composition_, stale_);
+        CopyArea(previous_, area.topLeft(), composition_, area);
         frame.Draw(previous_, local, options_.transparent, options_.tile);
-        CopyArea(target, rect.topLeft(), previous_, local);
+        CopyArea(target, origin + area.topLeft(), previous_, area);
+        stale_ = area;
         break;
     case FrameTarget::Skip: break;
     }

@@ -13,8 +13,9 @@ namespace gifpaint {
 
 // Copies an 8-bit indexed bitmap (with a 256-entry palette) to dst with its top left corner at
 // at, clipped to clip and to dst. With a mask (MonoLSB, 1 where shown) masked-out pixels leave dst
-// unchanged.
-void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask);
+// unchanged; so do pixels of transparentIndex (>= 0) without a mask.
+void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask,
+                 int transparentIndex = -1);
 void FillArea(QImage& dst, const QRect& area, QRgb color);
 void CopyArea(QImage& dst, QPoint at, const QImage& src, const QRect& from);
 // An ARGB32 premultiplied image of the given size, transparent; throws std::bad_alloc.
@@ -48,6 +49,10 @@ private:
     void RestoreBackground(const QRect& frameRect, QSize local);
     ComposeOptions options_;
     QImage composition_, previous_, background_;
+    // Where the target may differ from the composition bitmap (local coordinates). Copying the
+    // composition bitmap to the target is needed only there and where the frame went: the rest
+    // already holds the same pixels, as long as only the painter paints the target.
+    QRect stale_;
 };
 
 } // namespace gifpaint
