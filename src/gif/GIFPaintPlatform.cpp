@@ -188,10 +188,12 @@ private:
     std::atomic<bool> quit_{false};
 };
 
+// Never destroyed: a painter thread that has just handed its end to the main thread may still be
+// leaving the platform's queue when the program exits.
 RealPlatform& realPlatform()
 {
-    static RealPlatform platform;
-    return platform;
+    static RealPlatform* platform = new RealPlatform;
+    return *platform;
 }
 std::atomic<TGIFPaintPlatform*> currentPlatform{nullptr};
 
