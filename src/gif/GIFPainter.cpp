@@ -187,6 +187,7 @@ void TGIFPainter::Execute()
                 activeImage_ = loopStart;
                 if (started_)
                     DoEvent(&TGIFPainter::OnAnimationLoop);
+                bool painted = false;
                 do {
                     const TGIFSubImage* next = frameAt(activeImage_);
                     if (terminated_ || restart_ || !next || next->Empty())
@@ -217,6 +218,7 @@ void TGIFPainter::Execute()
                     if (terminated_)
                         break;
                     previousDisposal_ = disposal;
+                    painted = true;
                     const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
                     delay = gifpaint::FrameDelay(gce ? gce->Delay() : 0, async);
                     const int remembered = activeImage_;
@@ -229,6 +231,9 @@ void TGIFPainter::Execute()
                 if (loops > 0)
                     --loops;
                 if (!(options_.Contains(goAnimate) && options_.Contains(goLoop)))
+                    break;
+                // A pass that shows nothing would repeat at once for ever.
+                if (!painted && !terminated_ && !restart_)
                     break;
             }
         }

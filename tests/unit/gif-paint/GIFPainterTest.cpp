@@ -375,3 +375,20 @@ TEST(Stop, FromAWaitEndsWithoutTheEndEvent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Loops, APassThatShowsNothingEndsEvenWhenLoopingContinuously)
+{
+    Play play;
+    // The only frame carries extensions and no image.
+    GifBytes b;
+    b.header(4, 4, 2).gce(0, 10, -1).gce(0, 10, -1).trailer();
+    ASSERT_EQ(loadBytes(play.gif, b.bytes).error, "");
+    ASSERT_EQ(play.gif.Images().Count(), 1);
+    play.gif.Images().Add(new TGIFSubImage(&play.gif)); // two empty frames: a painter is made
+    play.run({goAsync, goAnimate, goLoop, goLoopContinously});
+    EXPECT_EQ(play.log.events, (std::vector<std::string>{"start", "end"}));
+}
+
+} // namespace
