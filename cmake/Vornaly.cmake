@@ -12,6 +12,11 @@ if(VORNALY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VORNALY_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzzing wants coverage from the libraries it drives, not only from the entry point.
 if(VORNALY_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vornaly twice (warnings as errors; then with AddressSanitizer
-# and UndefinedBehaviorSanitizer) and runs the whole test suite on each build.
+# and UndefinedBehaviorSanitizer) and runs the whole test suite on each build; then builds the GIF
+# tests a third time with ThreadSanitizer (painter threads) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,3 +16,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DVORNALY_WERROR=ON -DVORNALY_SANITIZE=ON -DVORNALY_E2E=OFF -DVORNALY_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Only the GIF test programs: the painter is the one part of the program with threads of its own.
+cmake -S . -B build-tsan -G Ninja -DVORNALY_WERROR=ON -DVORNALY_TSAN=ON -DVORNALY_E2E=OFF -DVORNALY_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target gif_paint_test gif_model_test
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/unit/gif-paint/gif_paint_test
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/unit/gif/gif_model_test

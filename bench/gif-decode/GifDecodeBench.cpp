@@ -1,5 +1,5 @@
-// Decode throughput in frame pixels per second: our whole reader (TGIFImage::LoadFromStream)
-// and giflib's DGifSlurp, in the same binary, on the same GIF bytes held in memory. The large
+// Decode throughput in frame pixels per second: our whole reader (TGIFImage::LoadFromStream),
+// giflib's DGifSlurp and Wuffs decoding to colour indices, in the same binary, on the same GIF bytes held in memory. The large
 // inputs are made here with giflib's encoder, from a fixed seed, so nothing big is checked in.
 //
 //   build/bench/gif-decode/gif-decode-bench --benchmark_counters_tabular=true
@@ -9,6 +9,9 @@
 #include "gif/GIFImage.h"
 
 #include <benchmark/benchmark.h>
+#ifdef VORNALY_HAVE_WUFFS
+#include "WuffsPeer.h"
+#endif
 #include <gif_lib.h>
 #include <malloc.h>
 
@@ -256,6 +259,24 @@ void decodeGiflib(benchmark::State& state, const Input& in)
     state.counters["peak_extra_KiB"] = peakExtraKiB(in, loadGiflib);
 }
 
+#ifdef VORNALY_HAVE_WUFFS
+void decodeWuffs(benchmark::State& state, const Input& in)
+{
+    for (auto _ : state) {
+        for (const auto& bytes : in.files) {
+            if (wuffs_peer_decode_indices(bytes.data(), bytes.size()) < 0) {
+                state.SkipWithError("Wuffs cannot read the input");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * in.framePixels);
+    state.counters["peak_extra_KiB"] = peakExtraKiB(in, [](const std::vector<uint8_t>& bytes) {
+        return int64_t(wuffs_peer_decode_indices(bytes.data(), bytes.size()));
+    });
+}
+#endif
+
 } // namespace
 
 extern "C" {
@@ -317,6 +338,9 @@ int main(int argc, char** argv)
     for (const Input& in : inputs) {
         benchmark::RegisterBenchmark(("decode/" + in.name + "/vornaly").c_str(), decodeOurs, std::cref(in))->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("decode/" + in.name + "/giflib").c_str(), decodeGiflib, std::cref(in))->Unit(benchmark::kMillisecond);
+#ifdef VORNALY_HAVE_WUFFS
+        benchmark::RegisterBenchmark(("decode/" + in.name + "/wuffs").c_str(), decodeWuffs, std::cref(in))->Unit(benchmark::kMillisecond);
+#endif
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

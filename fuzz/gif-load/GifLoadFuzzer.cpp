@@ -1,5 +1,7 @@
-// Loads arbitrary bytes as a GIF, then renders, copies and saves whatever was read.
+// Loads arbitrary bytes as a GIF, then renders, plays (on a virtual clock, draw options taken from
+// the input), copies and saves whatever was read.
 #include "gif/GIFImage.h"
+#include "gif/GIFVirtualPlatform.h"
 
 #include <cstdlib>
 
@@ -33,6 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < gif.Images().Count(); ++i)
             gif.Images().SubImages(i)->GetMask();
     } catch (const GIFException&) {
+    }
+    if (int64_t(gif.GetWidth()) * gif.GetHeight() <= (int64_t(1) << 16) && size >= 2) {
+        TGIFVirtualPlatform platform;
+        SetGIFPaintPlatform(&platform);
+        TGIFImageCanvas canvas(QSize(gif.GetWidth(), gif.GetHeight()));
+        TGIFPainter* painter = nullptr;
+        platform.OnWait = [&](int64_t) {
+            if (platform.waits.size() > 64 && painter)
+                painter->Stop();
+        };
+        // A synchronous painter told to loop for ever ends as on a quit message.
+        platform.OnProcessMessages = [&] { return platform.messagePumps < 256; };
+        try {
+            painter = gif.Paint(&canvas, QRect(0, 0, gif.GetWidth(), gif.GetHeight()),
+                                TGIFDrawOptions::FromMask(uint16_t(data[0] | data[1] << 8)));
+            platform.CheckSynchronize(0);
+        } catch (const std::exception&) {
+        }
+        gif.PaintStop();
+        SetGIFPaintPlatform(nullptr);
     }
     TGIFImage copy;
     copy.Assign(&gif);

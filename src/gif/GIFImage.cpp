@@ -19,6 +19,7 @@ TGIFImage::TGIFImage()
 TGIFImage::~TGIFImage()
 {
     PaintStop();
+    *alive_ = false;
     // Frames leave the list as they go; the list must still be there for them.
     images_->Clear();
 }
@@ -271,6 +272,10 @@ void TGIFImage::SetDrawOptions(TGIFDrawOptions options)
 {
     if (options == drawOptions_)
         return;
+    const std::shared_ptr<bool> alive = alive_;
+    StopDraw();
+    if (!*alive)
+        return;
     drawOptions_ = options;
     Pack();
     Changed();
@@ -278,7 +283,14 @@ void TGIFImage::SetDrawOptions(TGIFDrawOptions options)
 
 void TGIFImage::SetAnimationSpeed(int percent)
 {
-    animationSpeed_ = std::clamp(percent, 0, 1000);
+    percent = std::clamp(percent, 0, 1000);
+    if (percent == animationSpeed_)
+        return;
+    animationSpeed_ = percent;
+    painters_.LockList();
+    if (mainPainter_)
+        mainPainter_->SetAnimationSpeed(percent);
+    painters_.UnlockList();
 }
 
 bool TGIFImage::DoDither() const
@@ -286,14 +298,10 @@ bool TGIFImage::DoDither() const
     return drawOptions_.Contains(goDither) && (!drawOptions_.Contains(goAutoDither) || DoAutoDither);
 }
 
-void TGIFImage::PaintStop()
-{
-    // Painters come with animation; until then none can be listed, so there is none to wait for.
-    FreeBitmap();
-}
-
 void TGIFImage::Pack()
 {
+    // The cached bitmap goes with the painter that paints into it.
+    StopDraw();
     FreeBitmap();
     for (int i = 0; i < images_->Count(); ++i)
         images_->SubImages(i)->FreeBitmap();

@@ -6,6 +6,8 @@
 #include "gif/GIFColorReduction.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFItems.h"
+#include "gif/GIFPaint.h"
+#include "gif/GIFPainter.h"
 #include "gif/GIFRecords.h"
 #include "gif/GIFStream.h"
 #include "gif/GIFTypes.h"
@@ -116,8 +118,24 @@ public:
     // Whether frames are to be rendered dithered: goDither, and goAutoDither only on a palette screen.
     bool DoDither() const;
 
-    // Stops every painter running on the picture and frees the cached bitmap.
+    // Draws the picture on canvas, rect standing for the logical screen: a still picture at once,
+    // an animated one by the main painter (into the cached bitmap, or onto canvas with goDirectDraw).
+    void Draw(TGIFCanvas& canvas, const QRect& rect);
+    // A further painter on canvas; started when asynchronous (returned), run to its end at once
+    // when synchronous (nullptr). The painter lives until it ends; hold it only meanwhile.
+    TGIFPainter* Paint(TGIFCanvas* canvas, const QRect& rect, TGIFDrawOptions options);
+    void PaintStart();
+    void PaintPause();
+    void PaintResume();
+    void PaintRestart();
+    // Stops every painter running on the picture, waits for the asynchronous ones to end and frees
+    // the cached bitmap. Never waits on a painter whose call is running further up this thread.
     void PaintStop();
+    // Stops the main painter only and frees the cached bitmap.
+    void StopDraw();
+    TGIFPainter* MainPainter();
+    // The bitmap the main painter paints into (null when none).
+    const QImage* CachedBitmap() const;
     // Drops every rendered bitmap and palette; a one-frame picture without a global table takes
     // the frame's local table as its global one.
     void Pack();
@@ -131,7 +149,12 @@ public:
 
 private:
     friend class TGIFSubImage;
+    friend class TGIFPainter;
     TColor ScreenBackground();
+    std::shared_ptr<TGIFPainter> InternalPaint(TGIFPainter** slot, TGIFCanvas* canvas, const QRect& rect,
+                                               TGIFDrawOptions options);
+    // Waits, running the calls painters hand to this thread, until done() holds.
+    void WaitForPainters(const std::function<bool()>& done);
 
     std::unique_ptr<TGIFImageList> images_;
     std::unique_ptr<TGIFHeader> header_;
@@ -148,6 +171,13 @@ private:
     std::optional<TColor> drawBackgroundColor_;
     TGIFLimits limits_;
     int64_t loadedPixels_ = 0; // frame pixels allocated by the running load
+    TGIFPainter* mainPainter_ = nullptr;            // under the painter list's lock
+    std::unique_ptr<TGIFImageCanvas> drawBitmap_;   // what the main painter paints into
+    bool drawing_ = false;
+    // False once the picture is gone: code that ran an event handler checks it before going on.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Frame bitmaps are rendered by painter threads as well as by the main thread.
+    std::recursive_mutex renderLock_;
 };
 
 // Reads a GIF within the limits and returns its first frame on the logical screen (null for a GIF

@@ -267,20 +267,29 @@ public:
     QImage GetMask();
     QList<QRgb> GetPalette();
     bool HasBitmap() const { return !bitmap_.isNull(); }
+    // Draws the frame on surface (ARGB32 premultiplied), rect standing for the whole logical
+    // screen: scaled into it, or with tile repeated across it at the frame's own size.
+    void Draw(QImage& surface, const QRect& rect, bool transparent, bool tile);
+    // The frame's rectangle scaled from the logical screen into rect.
+    QRect ScaleRect(const QRect& rect) const;
+    // The frame's bitmap stretched (or tiled) into rect; through its mask when transparent is
+    // asked and the frame has one.
+    void StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile);
     // Drops the rendered bitmap, mask and palette (they are made again on demand).
     void FreeBitmap();
 
 private:
     friend class TGIFGraphicControlExtension;
-    void AllocatePixels(int64_t size, uint8_t fill);
+    void AllocatePixels(int64_t size, int fill); // fill < 0: unset
     void RenderDirect();
     void RenderDithered();
-    QImage BuildMask() const;
+    void BuildMask();
 
     std::unique_ptr<TGIFExtensionList> extensions_;
     TGIFLocalColorMap colorMap_;
     TImageDescriptor descriptor_;
-    std::unique_ptr<uint8_t, gifdetail::FreeDeleter> data_;
+    // Shared with the rendered bitmap, which shows these pixels without a copy of its own.
+    std::shared_ptr<uint8_t> data_;
     int64_t dataSize_ = 0;
     QImage bitmap_;
     QImage mask_;

@@ -127,7 +127,7 @@ void TGIFSubImage::SaveToStream(TStream& stream)
     Compress(stream);
 }
 
-void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
+void TGIFSubImage::AllocatePixels(int64_t size, int fill)
 {
     if (size < 0 || size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
         throw GIFException("Invalid image dimensions");
@@ -136,14 +136,13 @@ void TGIFSubImage::AllocatePixels(int64_t size, uint8_t fill)
     FreeBitmap();
     if (size == 0)
         return;
-    // calloc hands out pages the kernel zeroes on first touch: a frame that stays mostly
-    // undecoded costs no memory for its untouched part.
+    // fill < 0 leaves the pixels unset for a caller that writes them all.
     auto* p = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(size), 1) : std::malloc(static_cast<size_t>(size)));
     if (!p)
         throw std::bad_alloc();
-    if (fill != 0)
+    if (fill > 0)
         std::memset(p, fill, static_cast<size_t>(size));
-    data_.reset(p);
+    data_.reset(p, gifdetail::FreeDeleter{});
     dataSize_ = size;
 }
 
@@ -157,10 +156,12 @@ void TGIFSubImage::Decompress(TStream& stream)
             throw GIFException("Invalid image dimensions");
         image_->loadedPixels_ += size;
     }
-    AllocatePixels(size, transparent_ && gce_ ? gce_->TransparentColorIndex() : 0);
+    // The decoder writes every pixel: those the data reaches, and the fill for the rest.
+    AllocatePixels(size, -1);
     uint8_t none = 0;
     const TGIFWarningSink sink = [this](TGIFSeverity severity, const std::string& message) { Warning(severity, message); };
-    DecompressFrame(stream, data_ ? data_.get() : &none, Width(), Height(), Interlaced(), sink);
+    DecompressFrameFilled(stream, data_ ? data_.get() : &none, Width(), Height(), Interlaced(), sink,
+                          transparent_ && gce_ ? gce_->TransparentColorIndex() : 0);
 }
 
 void TGIFSubImage::Compress(TStream& stream)
@@ -262,6 +263,9 @@ uint8_t* TGIFSubImage::ScanLine(int row)
 
 QList<QRgb> TGIFSubImage::GetPalette()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     if (palette_.isEmpty()) {
         // Always 256 entries: damaged data may hold indices past the table, shown as entry 0
         // like any out-of-table colour lookup.
@@ -280,39 +284,51 @@ QList<QRgb> TGIFSubImage::GetPalette()
 void TGIFSubImage::RenderDirect()
 {
     const int width = Width(), height = Height();
-    QImage bitmap(width, height, QImage::Format_Indexed8);
-    if (bitmap.isNull())
+    // The bitmap shows the frame's own pixels (read-only; a write would detach a copy) and keeps
+    // them alive while any copy of it lives.
+    auto* keep = new std::shared_ptr<uint8_t>(data_);
+    QImage bitmap(static_cast<const uchar*>(data_.get()), width, height, width, QImage::Format_Indexed8,
+                  [](void* p) { delete static_cast<std::shared_ptr<uint8_t>*>(p); }, keep);
+    if (bitmap.isNull()) {
+        delete keep;
         throw std::bad_alloc();
+    }
     bitmap.setColorTable(GetPalette());
-    const uint8_t* src = data_.get();
-    for (int y = 0; y < height; ++y, src += width)
-        std::memcpy(bitmap.scanLine(y), src, static_cast<size_t>(width));
-
-    QImage mask = BuildMask();
     bitmap_ = std::move(bitmap);
-    mask_ = std::move(mask);
+    mask_ = QImage();
 }
 
-// One bit per pixel, 1 where the pixel is shown; null when no mask is wanted.
-QImage TGIFSubImage::BuildMask() const
+void TGIFSubImage::BuildMask()
 {
-    if (!transparent_ || !gce_ || !needMask_)
-        return QImage();
     const int width = Width(), height = Height();
-    const uint8_t transparent = gce_->TransparentColorIndex();
-    QImage mask(width, height, QImage::Format_MonoLSB);
-    if (mask.isNull())
-        throw std::bad_alloc();
-    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    const uint8_t* src = data_.get();
-    for (int y = 0; y < height; ++y, src += width) {
-        uchar* bits = mask.scanLine(y);
-        std::memset(bits, 0, static_cast<size_t>(mask.bytesPerLine()));
-        for (int x = 0; x < width; ++x)
-            if (src[x] != transparent)
-                bits[x >> 3] = uchar(bits[x >> 3] | 1 << (x & 7));
+    const uint8_t* src;
+
+    QImage mask;
+    if (transparent_ && gce_ && needMask_) {
+        const uint8_t transparent = gce_->TransparentColorIndex();
+        mask = QImage(width, height, QImage::Format_MonoLSB);
+        if (mask.isNull())
+            throw std::bad_alloc();
+        mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        src = data_.get();
+        for (int y = 0; y < height; ++y, src += width) {
+            uchar* bits = mask.scanLine(y);
+            int x = 0;
+            for (; x + 8 <= width; x += 8) {
+                unsigned byte = 0;
+                for (int k = 0; k < 8; ++k)
+                    byte |= unsigned(src[x + k] != transparent) << k;
+                bits[x >> 3] = uchar(byte);
+            }
+            if (x < width) {
+                unsigned byte = 0;
+                for (int k = 0; x + k < width; ++k)
+                    byte |= unsigned(src[x + k] != transparent) << k;
+                bits[x >> 3] = uchar(byte);
+            }
+        }
     }
-    return mask;
+    mask_ = std::move(mask);
 }
 
 // For a palette screen: each pixel's colour error-diffused (Floyd-Steinberg) onto the web palette.
@@ -327,9 +343,11 @@ void TGIFSubImage::RenderDithered()
     TNetscapeColorLookup lookup;
     TFloydSteinbergDitherer<TNetscapeColorLookup> engine(width, lookup);
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    // Painter threads render silently: progress handlers belong to the main thread.
+    const bool report = image_ && GIFPaintPlatform().IsMainThread();
     const uint8_t* src = data_.get();
     for (int y = 0; y < height; ++y, src += width) {
-        if (y % 32 == 0 && image_)
+        if (y % 32 == 0 && report)
             image_->Progress(this, psRunning, uint8_t(int64_t(y) * 100 / height), false, QRect(), "Rendering...");
         for (int x = 0; x < width; ++x) {
             const QRgb c = colors[src[x]];
@@ -339,16 +357,20 @@ void TGIFSubImage::RenderDithered()
         }
         engine.DitherRow(row.data(), kLayoutRGB, bitmap.scanLine(y));
     }
-    QImage mask = BuildMask();
     bitmap_ = std::move(bitmap);
-    mask_ = std::move(mask);
+    mask_ = QImage();
 }
 
 QImage TGIFSubImage::GetBitmap()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     if (!bitmap_.isNull() || Empty())
         return bitmap_;
-    if (image_)
+    // Painter threads render silently: progress handlers belong to the main thread.
+    const bool report = image_ && GIFPaintPlatform().IsMainThread();
+    if (report)
         image_->Progress(this, psStarting, 0, false, QRect(), "Rendering...");
     bool rendered = false;
     try {
@@ -360,19 +382,28 @@ QImage TGIFSubImage::GetBitmap()
     } catch (...) {
         FreeBitmap();
     }
-    if (image_)
+    if (report)
         image_->Progress(this, psEnding, rendered ? 100 : 0, true, QRect(), "Rendering...");
     return bitmap_;
 }
 
 QImage TGIFSubImage::GetMask()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     GetBitmap();
+    // Made on demand: drawing the direct rendering at its own size needs no mask.
+    if (mask_.isNull() && !bitmap_.isNull())
+        BuildMask();
     return mask_;
 }
 
 void TGIFSubImage::FreeBitmap()
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (image_)
+        lock = std::unique_lock(image_->renderLock_);
     bitmap_ = QImage();
     mask_ = QImage();
     palette_.clear();

@@ -1,5 +1,7 @@
 #include "GifInfo.h"
 
+#include "GifFrames.h"
+
 #include "gif/GIFImage.h"
 
 #include <cstdio>
@@ -141,12 +143,27 @@ bool writeBitmap(TGIFImage& gif, const std::string& path, std::ostream& out, std
 int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const std::string command = args.empty() ? "" : args[0];
+    int speed = 100;
+    bool speedOk = true;
+    if (command == "frames" && args.size() == 5 && args[3] == "--speed") {
+        try {
+            size_t used = 0;
+            speed = std::stoi(args[4], &used);
+            speedOk = used == args[4].size();
+        } catch (const std::exception&) {
+            speedOk = false;
+        }
+    }
     const bool usage = !((command == "info" && args.size() == 2) || (command == "indices" && args.size() == 3) ||
-                         (command == "bitmap" && args.size() == 3));
+                         (command == "bitmap" && args.size() == 3) ||
+                         (command == "frames" && (args.size() == 3 || (args.size() == 5 && args[3] == "--speed") ) && speedOk));
     if (usage) {
         err << "usage: vornaly-gif info FILE\n"
                "       vornaly-gif indices FILE OUTDIR   (each frame's colour indices as OUTDIR/frame-NNN.pgm)\n"
-               "       vornaly-gif bitmap FILE OUT.ppm   (the first frame on the logical screen)\n";
+               "       vornaly-gif bitmap FILE OUT.ppm   (the first frame on the logical screen)\n"
+               "       vornaly-gif frames FILE OUTDIR [--speed PERCENT]\n"
+               "                 (each frame as the painter shows it, OUTDIR/frame-NNN.pam, and\n"
+               "                  OUTDIR/timing.txt: the milliseconds waited after each frame)\n";
         return 2;
     }
     TGIFImage gif;
@@ -161,6 +178,8 @@ int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (command == "indices")
             return writeIndices(gif, args[2], out, err) ? 0 : 1;
+        if (command == "frames")
+            return writeFrames(gif, args[2], speed, out, err) ? 0 : 1;
         return writeBitmap(gif, args[2], out, err) ? 0 : 1;
     } catch (const GIFException& e) {
         err << "error: " << e.what() << "\n";

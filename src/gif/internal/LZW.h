@@ -16,6 +16,11 @@
 void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
                      const TGIFWarningSink& warn);
 
+// As DecompressFrame, for pixels that need not be set beforehand: what the data does not reach
+// gets fill, so the caller spares itself filling the pixels the data writes anyway.
+void DecompressFrameFilled(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
+                           const TGIFWarningSink& warn, uint8_t fill);
+
 // Writes the minimum-code-size byte, the data sub-blocks and the zero-length terminator.
 // bitsPerPixel and colorCount describe the active colour table; a pixel not below colorCount
 // raises GIFException "Color not in color table".

@@ -74,7 +74,8 @@ struct TEntry {
 class TLZWDecoder {
 public:
     TLZWDecoder(TStream& stream, const TGIFWarningSink& warn) : stream_(stream), warn_(warn) {}
-    void Run(uint8_t* pixels, int width, int height, bool interlaced);
+    void Run(uint8_t* pixels, int width, int height, bool interlaced, int fill);
+    bool Filled() const { return filled_; }
 
 private:
     void Warn(const char* text)
@@ -163,7 +164,9 @@ private:
     int pass_ = 0;
     int rowsLeft_ = 0;
     bool overflow_ = false;
-    uint8_t fill_ = 0;  // what the caller filled the pixels with
+    uint8_t fill_ = 0;  // what the pixels the data does not reach hold
+    bool fillRest_ = false; // the caller left the pixels unset: the decoder fills what it does not reach
+    bool filled_ = false;
 };
 
 int TLZWDecoder::ReadCodeSlow(int n)
@@ -549,7 +552,7 @@ void TLZWDecoder::DiscardStep()
         LiveString(code, nextFree_, prev_, prevFirst_);
 }
 
-void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
+void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced, int fill)
 {
     uint8_t minCodeSize;
     if (!stream_.ReadByte(minCodeSize))
@@ -576,7 +579,8 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
         width_ = width;
         height_ = height;
         interlaced_ = interlaced;
-        fill_ = pixels[0];
+        fillRest_ = fill >= 0;
+        fill_ = fillRest_ ? static_cast<uint8_t>(fill) : pixels[0];
         dst_ = pixels;
         runEnd_ = interlaced ? pixels + width : pixels + total;
         rowsLeft_ = interlaced ? height : 1;
@@ -584,7 +588,16 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced)
         // lands there; however decoding ends they get the fill value back. They never reach past
         // the current run, whose remainder is still unwritten.
         const auto restoreSlack = [this] {
-            std::memset(dst_, fill_, static_cast<size_t>(std::min<int64_t>(16, runEnd_ - dst_)));
+            if (!fillRest_) {
+                std::memset(dst_, fill_, static_cast<size_t>(std::min<int64_t>(16, runEnd_ - dst_)));
+                return;
+            }
+            // Everything from the cursor on: the rest of this run and the runs never reached.
+            std::memset(dst_, fill_, static_cast<size_t>(runEnd_ - dst_));
+            if (interlaced_)
+                while (NextRun())
+                    std::memset(dst_, fill_, static_cast<size_t>(width_));
+            filled_ = true;
         };
         try {
             if (interlaced)
@@ -611,5 +624,22 @@ void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bo
                      const TGIFWarningSink& warn)
 {
     auto decoder = std::make_unique<TLZWDecoder>(stream, warn);
-    decoder->Run(pixels, width, height, interlaced);
+    decoder->Run(pixels, width, height, interlaced, -1);
+}
+
+void DecompressFrameFilled(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
+                           const TGIFWarningSink& warn, uint8_t fill)
+{
+    auto decoder = std::make_unique<TLZWDecoder>(stream, warn);
+    const auto fillAll = [&] {
+        if (!decoder->Filled() && width > 0 && height > 0)
+            std::memset(pixels, fill, static_cast<size_t>(width) * static_cast<size_t>(height));
+    };
+    try {
+        decoder->Run(pixels, width, height, interlaced, fill);
+    } catch (...) {
+        fillAll();
+        throw;
+    }
+    fillAll();
 }

@@ -1,5 +1,7 @@
 #include "ReferenceLZW.h"
 
+#include <algorithm>
+
 #include "gif/internal/LZW.h"
 
 #include <memory>
@@ -255,10 +257,25 @@ TDecodeOutcome RunDecode(TDecodeFunction decode, std::span<const uint8_t> data, 
     return out;
 }
 
+namespace {
+// The decoder that fills what the data does not reach, run on pixels holding garbage.
+uint8_t filledValue = 0;
+void decodeFilled(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced, const TGIFWarningSink& warn)
+{
+    std::fill(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height), uint8_t(filledValue ^ 0xA5));
+    DecompressFrameFilled(stream, pixels, width, height, interlaced, warn, filledValue);
+}
+} // namespace
+
 std::string CompareWithReference(std::span<const uint8_t> data, int width, int height, bool interlaced,
                                  uint8_t fill)
 {
     const TDecodeOutcome fast = RunDecode(&DecompressFrame, data, width, height, interlaced, fill);
+    filledValue = fill;
+    const TDecodeOutcome filled = RunDecode(&decodeFilled, data, width, height, interlaced, fill);
+    if (filled.pixels != fast.pixels || filled.error != fast.error || filled.warnings != fast.warnings ||
+        filled.position != fast.position)
+        return "the filling decoder differs";
     const TDecodeOutcome ref = RunDecode(&ReferenceDecompressFrame, data, width, height, interlaced, fill);
     std::string diff;
     if (fast.error != ref.error)

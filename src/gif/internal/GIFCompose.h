@@ -1,0 +1,58 @@
+#pragma once
+// The compositing core shared by the painter, `vornaly-gif frames` and the benchmarks: blits of
+// 8-bit frame bitmaps onto ARGB32 premultiplied surfaces, and the composer that applies a frame
+// with its disposal to a target.
+#include "gif/internal/GIFPaintTiming.h"
+
+#include <QImage>
+#include <QRect>
+
+class TGIFSubImage;
+
+namespace gifpaint {
+
+// Copies an 8-bit indexed bitmap (with a 256-entry palette) to dst with its top left corner at
+// at, clipped to clip and to dst. With a mask (MonoLSB, 1 where shown) masked-out pixels leave dst
+// unchanged; so do pixels of transparentIndex (>= 0) without a mask.
+void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask,
+                 int transparentIndex = -1);
+void FillArea(QImage& dst, const QRect& area, QRgb color);
+void CopyArea(QImage& dst, QPoint at, const QImage& src, const QRect& from);
+// An ARGB32 premultiplied image of the given size, transparent; throws std::bad_alloc.
+QImage NewSurface(QSize size);
+
+struct ComposeOptions {
+    bool transparent = true;
+    bool tile = false;
+    bool clearOnLoop = false;
+    QRgb background = 0;
+    QSize screen; // the logical screen
+};
+
+// The composition, previous-state and background-snapshot bitmaps of one painter, each the size
+// of the target rectangle and made only when the disposals in use need them.
+class Composer {
+public:
+    // target is the surface the frames go to, rect the area on it that shows the logical screen.
+    // The snapshot and the composition bitmap start as copies of that area.
+    Composer(const ComposeOptions& options, bool composite, bool snapshot, const QImage& target, const QRect& rect);
+    bool Compositing() const { return !composition_.isNull(); }
+    bool HasSnapshot() const { return !background_.isNull(); }
+    // Applies frame (index activeIndex) with its disposal value after a frame of previousDisposal,
+    // painting onto target's rect.
+    void PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame, int activeIndex, int disposal,
+                    int previousDisposal);
+    void Free();
+    int64_t Bytes() const;
+
+private:
+    void RestoreBackground(const QRect& frameRect, QSize local);
+    ComposeOptions options_;
+    QImage composition_, previous_, background_;
+    // Where the target may differ from the composition bitmap (local coordinates). Copying the
+    // composition bitmap to the target is needed only there and where the frame went: the rest
+    // already holds the same pixels, as long as only the painter paints the target.
+    QRect stale_;
+};
+
+} // namespace gifpaint
