@@ -51,18 +51,28 @@ void TGIFImage::SaveToStream(TStream& stream)
 {
     Progress(this, psStarting, 0, false, QRect(), "Saving...");
     try {
-        header_->SaveToStream(stream);
+        // Collected first: a frame the encoder refuses leaves the caller's stream untouched.
+        TMemoryStream buffer;
+        header_->SaveToStream(buffer);
         const int count = images_->Count();
         for (int i = 0; i < count; ++i) {
-            images_->SubImages(i)->SaveToStream(stream);
+            images_->SubImages(i)->SaveToStream(buffer);
             Progress(this, psRunning, static_cast<uint8_t>((i + 1) * 100 / count), false, QRect(), "Saving...");
         }
-        stream.WriteByte(';');
+        buffer.WriteByte(';');
+        stream.WriteBuffer(buffer.Data().data(), static_cast<int64_t>(buffer.Data().size()));
     } catch (...) {
         Progress(this, psEnding, 0, true, QRect(), "Saving...");
         throw;
     }
     Progress(this, psEnding, 100, true, QRect(), "Saving...");
+}
+
+void TGIFImage::WriteData(TStream& stream)
+{
+    if (GIFImageOptimizeOnStream)
+        Optimize(TGIFOptimizeOptions::All());
+    SaveToStream(stream);
 }
 
 void TGIFImage::LoadFromFile(const std::string& hostPath)
@@ -73,8 +83,9 @@ void TGIFImage::LoadFromFile(const std::string& hostPath)
 
 void TGIFImage::SaveToFile(const std::string& hostPath)
 {
-    TFileStream stream(hostPath, TFileStream::fmCreate);
+    TMemoryStream stream;
     SaveToStream(stream);
+    WriteFileAtomically(hostPath, stream.Data());
 }
 
 void TGIFImage::Clear()

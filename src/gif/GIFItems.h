@@ -271,6 +271,7 @@ public:
 private:
     friend class TGIFGraphicControlExtension;
     void AllocatePixels(int64_t size, uint8_t fill);
+    bool PicturesFollow() const; // a frame with pixels comes later in the picture
     void RenderDirect();
 
     std::unique_ptr<TGIFExtensionList> extensions_;

@@ -1,0 +1,362 @@
+// Picture optimisation: every step keeps what a viewer shows (CompositeTimeline) and only makes
+// the stream smaller.
+#include "gif/GIFImage.h"
+#include "gif/GIFOptimize.h"
+#include "gif/internal/GIFScreen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+bool holdsOnlyGraphicControl(TGIFSubImage& frame)
+{
+    for (int i = 0; i < frame.Extensions().Count(); ++i)
+        if (frame.Extensions().Extensions(i)->GetExtensionType() != 0xF9)
+            return false;
+    return true;
+}
+
+TGIFGraphicControlExtension& graphicControl(TGIFSubImage& frame)
+{
+    if (!frame.GraphicControlExtension()) {
+        auto* gce = new TGIFGraphicControlExtension(&frame);
+        frame.Extensions().Insert(0, gce);
+    }
+    return *frame.GraphicControlExtension();
+}
+
+int frameDelay(const TGIFSubImage& frame)
+{
+    return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->Delay() : 0;
+}
+
+// ---- ooCleanup ----------------------------------------------------------------------------
+
+void cleanup(TGIFImage& gif)
+{
+    TGIFImageList& frames = gif.Images();
+    bool loopSeen = false;
+    for (int i = 0; i < frames.Count(); ++i) {
+        TGIFSubImage& frame = *frames.SubImages(i);
+        TGIFExtensionList& extensions = frame.Extensions();
+        for (int j = 0; j < extensions.Count();) {
+            TGIFExtension* extension = extensions.Extensions(j);
+            bool useless = false;
+            if (auto* gce = dynamic_cast<TGIFGraphicControlExtension*>(extension)) {
+                // Only the frame's first graphic control counts; one that asks for nothing is noise.
+                useless = gce != frame.GraphicControlExtension() || frame.Empty() ||
+                          (!gce->Transparent() && !gce->UserInput() && gce->DisposalValue() == 0 && gce->Delay() == 0);
+            } else if (dynamic_cast<TGIFAppExtNSLoop*>(extension)) {
+                useless = loopSeen; // viewers read the first loop count only
+                loopSeen = true;
+            }
+            if (useless)
+                extensions.Delete(j);
+            else
+                ++j;
+        }
+        // A graphic control going clears the frame's transparency even when it was not the one in use.
+        if (TGIFGraphicControlExtension* gce = frame.GraphicControlExtension(); gce && gce->Transparent())
+            gce->SetTransparent(true);
+    }
+    // A frame of extensions alone hands them to the next frame with pixels, where a reader puts them.
+    for (int i = 0; i < frames.Count(); ++i) {
+        TGIFSubImage& frame = *frames.SubImages(i);
+        if (!frame.Empty())
+            continue;
+        int next = i + 1;
+        while (next < frames.Count() && frames.SubImages(next)->Empty())
+            ++next;
+        if (next == frames.Count())
+            break; // extensions after the last picture stay where they are
+        TGIFSubImage& target = *frames.SubImages(next);
+        for (int j = frame.Extensions().Count() - 1; j >= 0; --j) {
+            const TGIFExtension* extension = frame.Extensions().Extensions(j);
+            if (extension->GetExtensionType() == 0xF9)
+                continue;
+            TGIFExtension* copy = extension->ClassType()->Create(&target);
+            try {
+                copy->Assign(extension);
+            } catch (...) {
+                delete copy;
+                throw;
+            }
+            target.Extensions().Insert(0, copy);
+        }
+        frames.Delete(i--);
+    }
+}
+
+// ---- ooMerge ------------------------------------------------------------------------------
+
+void merge(TGIFImage& gif)
+{
+    TGIFScreen screen(gif);
+    if (!screen.Valid())
+        return;
+    TGIFImageList& frames = gif.Images();
+    TGIFSubImage* kept = nullptr;
+    std::vector<QRgb> keptShown;
+    for (int i = 0; i < frames.Count(); ++i) {
+        TGIFSubImage& frame = *frames.SubImages(i);
+        if (frame.Empty())
+            continue;
+        const std::vector<QRgb> before = screen.Pixels();
+        screen.Draw(frame);
+        std::vector<QRgb> shown = screen.Pixels();
+        screen.Dispose(frame);
+        const bool drewNothing = shown == before;
+        const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+        if (kept && drewNothing && before == keptShown && screen.Pixels() == before && holdsOnlyGraphicControl(frame) &&
+            !(gce && gce->UserInput()) && frameDelay(*kept) + frameDelay(frame) <= 65535) {
+            const int delay = frameDelay(*kept) + frameDelay(frame);
+            if (delay > 0)
+                graphicControl(*kept).SetDelay(delay);
+            frames.Delete(i--);
+            continue;
+        }
+        kept = &frame;
+        keptShown = std::move(shown);
+    }
+}
+
+// ---- ooCrop -------------------------------------------------------------------------------
+
+// Unchanged pixels become transparent where the frame has (or can have) a transparent index, and
+// the frame shrinks to the box of the pixels that still change the screen.
+void cropFrame(TGIFSubImage& frame, const TGIFScreen& screen)
+{
+    const int x0 = frame.Left(), y0 = frame.Top(), width = frame.Width();
+    const QRect visible = frame.BoundsRect() & QRect(0, 0, screen.Width(), screen.Height());
+    if (visible.isEmpty())
+        return;
+    const QList<QRgb> palette = frame.GetPalette();
+    int transparent = FrameTransparentIndex(frame);
+    bool used[256] = {};
+    for (int64_t i = 0; i < frame.DataSize(); ++i)
+        used[frame.Data()[i]] = true;
+    if (transparent < 0) {
+        const TGIFColorMap* map = frame.ActiveColorMap();
+        for (int i = 0; map && i < map->Count(); ++i)
+            if (!used[i]) {
+                transparent = i;
+                break;
+            }
+    }
+    QRect change;
+    bool replaced = false;
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        uint8_t* row = frame.Data() + int64_t(y - y0) * width;
+        int first = -1, last = -1;
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            uint8_t& index = row[x - x0];
+            if (index == transparent)
+                continue;
+            if (screen.At(x, y) == (palette[index] | 0xFF000000u) && transparent >= 0) {
+                index = uint8_t(transparent);
+                replaced = true;
+                continue;
+            }
+            if (screen.At(x, y) != (palette[index] | 0xFF000000u)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0)
+            change |= QRect(first, y, last - first + 1, 1);
+    }
+    if (replaced && FrameTransparentIndex(frame) < 0) {
+        TGIFGraphicControlExtension& gce = graphicControl(frame);
+        gce.SetTransparentColorIndex(uint8_t(transparent));
+        gce.SetTransparent(true);
+    }
+    // Clearing to the background covers the frame's whole box, so that box stays (within the screen).
+    QRect box = FrameDisposal(frame) == dmBackground ? visible : change;
+    if (box.isEmpty())
+        box = QRect(visible.topLeft(), QSize(1, 1));
+    if (box == frame.BoundsRect())
+        return;
+    std::vector<uint8_t> pixels(size_t(box.width()) * size_t(box.height()));
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(pixels.data() + size_t(y) * size_t(box.width()),
+                    frame.Data() + int64_t(box.top() + y - y0) * width + (box.left() - x0), size_t(box.width()));
+    frame.SetBounds(3, box.width());
+    frame.SetBounds(4, box.height());
+    frame.SetBounds(1, box.left());
+    frame.SetBounds(2, box.top());
+    std::memcpy(frame.Data(), pixels.data(), pixels.size());
+    frame.FreeBitmap();
+}
+
+void crop(TGIFImage& gif)
+{
+    TGIFScreen screen(gif);
+    if (!screen.Valid())
+        return;
+    for (int i = 0; i < gif.Images().Count(); ++i) {
+        TGIFSubImage& frame = *gif.Images().SubImages(i);
+        if (frame.Empty())
+            continue;
+        cropFrame(frame, screen);
+        screen.Draw(frame);
+        screen.Dispose(frame);
+    }
+}
+
+// ---- ooReduceColors -----------------------------------------------------------------------
+
+// Frames with local tables move to one global table when all shown colours fit in it (lossless).
+void shareColors(TGIFImage& gif)
+{
+    TGIFImageList& frames = gif.Images();
+    std::vector<TColor> colors;
+    bool anyLocal = false, anyTransparent = false;
+    const auto indexOf = [&](TColor c) { return int(std::find(colors.begin(), colors.end(), c) - colors.begin()); };
+    for (int i = 0; i < frames.Count(); ++i) {
+        TGIFSubImage& frame = *frames.SubImages(i);
+        if (frame.Empty())
+            continue;
+        TGIFColorMap* map = frame.ActiveColorMap();
+        if (!map || map->Count() == 0)
+            return;
+        anyLocal = anyLocal || frame.ColorMap().Count() > 0;
+        const int transparent = FrameTransparentIndex(frame);
+        anyTransparent = anyTransparent || transparent >= 0;
+        TUsageCount use{};
+        for (int64_t p = 0; p < frame.DataSize(); ++p)
+            ++use[frame.Data()[p]];
+        for (int c = 0; c < 256; ++c) {
+            if (!use[size_t(c)] || c == transparent)
+                continue;
+            if (c >= map->Count())
+                return;
+            const TColor color = map->GetColor(c);
+            if (indexOf(color) == int(colors.size())) {
+                colors.push_back(color);
+                if (colors.size() + anyTransparent > 256)
+                    return;
+            }
+        }
+    }
+    if (!anyLocal || colors.size() + anyTransparent > 256)
+        return;
+    TGIFColorMap& global = gif.GetColorMap();
+    int background = 0;
+    if (global.Count() > gif.GetBackgroundColorIndex()) {
+        background = indexOf(global.GetColor(gif.GetBackgroundColorIndex()));
+        if (background == int(colors.size()) && colors.size() + anyTransparent < 256)
+            colors.push_back(global.GetColor(gif.GetBackgroundColorIndex()));
+        else if (background == int(colors.size()))
+            background = 0;
+    }
+    const int transparentSlot = int(colors.size());
+    for (int i = 0; i < frames.Count(); ++i) {
+        TGIFSubImage& frame = *frames.SubImages(i);
+        if (frame.Empty())
+            continue;
+        TGIFColorMap& map = *frame.ActiveColorMap();
+        TColorIndexMap remap{};
+        for (int c = 0; c < map.Count(); ++c)
+            remap[size_t(c)] = uint8_t(std::min(indexOf(map.GetColor(c)), 255));
+        const int transparent = FrameTransparentIndex(frame);
+        if (transparent >= 0) {
+            remap[size_t(transparent)] = uint8_t(transparentSlot);
+            frame.GraphicControlExtension()->SetTransparentColorIndex(uint8_t(transparentSlot));
+        }
+        for (int64_t p = 0; p < frame.DataSize(); ++p)
+            frame.Data()[p] = remap[frame.Data()[p]];
+        frame.ColorMap().Clear();
+        frame.FreeBitmap();
+    }
+    std::vector<TGIFColor> table;
+    for (TColor c : colors)
+        table.push_back(TGIFColor{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    if (anyTransparent)
+        table.push_back(TGIFColor{});
+    global.ImportColorMap(table.data(), int(table.size()));
+    gif.Header().SetBackgroundColorIndex(uint8_t(background));
+}
+
+// ---- ooColorMap ---------------------------------------------------------------------------
+
+// Orders one table by use, drops what nothing uses. frames: those drawn with the table.
+void optimizeTable(TGIFColorMap& map, const std::vector<TGIFSubImage*>& frames, int* background)
+{
+    if (map.Count() == 0)
+        return;
+    TUsageCount use{};
+    for (TGIFSubImage* frame : frames) {
+        for (int64_t p = 0; p < frame->DataSize(); ++p)
+            ++use[frame->Data()[p]];
+        const int transparent = FrameTransparentIndex(*frame);
+        if (transparent >= 0 && use[size_t(transparent)] == 0)
+            frame->GraphicControlExtension()->SetTransparent(false); // nothing is transparent
+    }
+    for (int c = map.Count(); c < 256; ++c)
+        if (use[size_t(c)])
+            return; // damaged pixels: leave the table as it is
+    if (background && *background < map.Count() && use[size_t(*background)] == 0)
+        use[size_t(*background)] = 1; // the background colour stays what it was
+    std::vector<int> order(size_t(map.Count()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return use[size_t(a)] > use[size_t(b)]; });
+    int kept = 0;
+    while (kept < map.Count() && use[size_t(order[size_t(kept)])] > 0)
+        ++kept;
+    if (kept == 0)
+        return;
+    TColorIndexMap remap{};
+    std::vector<TGIFColor> table(static_cast<size_t>(kept));
+    for (int i = 0; i < kept; ++i) {
+        table[size_t(i)] = map.Data()[order[size_t(i)]];
+        remap[size_t(order[size_t(i)])] = uint8_t(i);
+    }
+    for (TGIFSubImage* frame : frames) {
+        for (int64_t p = 0; p < frame->DataSize(); ++p)
+            frame->Data()[p] = remap[frame->Data()[p]];
+        if (TGIFGraphicControlExtension* gce = frame->GraphicControlExtension())
+            gce->SetTransparentColorIndex(frame->Transparent() ? remap[gce->TransparentColorIndex()] : 0);
+        frame->FreeBitmap();
+    }
+    if (background)
+        *background = *background < map.Count() ? remap[size_t(*background)] : 0;
+    map.ImportColorMap(table.data(), kept);
+    map.SetOptimized(true);
+}
+
+void optimizeColorMaps(TGIFImage& gif)
+{
+    std::vector<TGIFSubImage*> globalUsers;
+    for (int i = 0; i < gif.Images().Count(); ++i) {
+        TGIFSubImage* frame = gif.Images().SubImages(i);
+        if (frame->Empty())
+            continue;
+        if (frame->ColorMap().Count() > 0)
+            optimizeTable(frame->ColorMap(), {frame}, nullptr);
+        else
+            globalUsers.push_back(frame);
+    }
+    int background = gif.GetBackgroundColorIndex();
+    optimizeTable(gif.GetColorMap(), globalUsers, &background);
+    gif.Header().SetBackgroundColorIndex(uint8_t(background));
+}
+} // namespace
+
+void TGIFImage::Optimize(TGIFOptimizeOptions options)
+{
+    PaintStop();
+    if (options.Contains(ooCleanup))
+        cleanup(*this);
+    if (options.Contains(ooMerge))
+        merge(*this);
+    if (options.Contains(ooCrop))
+        crop(*this);
+    if (options.Contains(ooReduceColors))
+        shareColors(*this);
+    if (options.Contains(ooColorMap))
+        optimizeColorMaps(*this);
+    Pack();
+    Changed();
+}
