@@ -3,6 +3,7 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFOptimize.h"
 #include "gif/internal/GIFScreen.h"
+#include "gif/internal/LZW.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,20 +124,41 @@ void merge(TGIFImage& gif)
 
 // ---- ooCrop -------------------------------------------------------------------------------
 
-// Unchanged pixels become transparent where the frame has (or can have) a transparent index, and
-// the frame shrinks to the box of the pixels that still change the screen.
+// Bytes the image data of pixels would take.
+int64_t encodedSize(TGIFSubImage& frame, const std::vector<uint8_t>& pixels, int width, int height)
+{
+    const TGIFColorMap* map = frame.ActiveColorMap();
+    const int bits = map && map->Count() > 0 ? map->GetBitsPerPixel() : 8;
+    TMemoryStream out;
+    CompressFrame(out, frame.Image() ? frame.Image()->Compression() : GIFImageDefaultCompression, bits, 256,
+                  pixels.data(), frame.Interlaced(), height, width);
+    return out.Size();
+}
+
+std::vector<uint8_t> cut(const uint8_t* pixels, int stride, const QRect& box)
+{
+    std::vector<uint8_t> out(size_t(box.width()) * size_t(box.height()));
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(box.width()), pixels + int64_t(box.top() + y) * stride + box.left(),
+                    size_t(box.width()));
+    return out;
+}
+
+// The frame shrinks to the box of the pixels that change the screen, and the pixels inside that
+// leave the screen as it was become transparent when that makes the data smaller.
 void cropFrame(TGIFSubImage& frame, const TGIFScreen& screen)
 {
-    const int x0 = frame.Left(), y0 = frame.Top(), width = frame.Width();
+    const int x0 = frame.Left(), y0 = frame.Top(), width = frame.Width(), height = frame.Height();
     const QRect visible = frame.BoundsRect() & QRect(0, 0, screen.Width(), screen.Height());
     if (visible.isEmpty())
         return;
     const QList<QRgb> palette = frame.GetPalette();
+    const bool wasTransparent = FrameTransparentIndex(frame) >= 0;
     int transparent = FrameTransparentIndex(frame);
     bool used[256] = {};
     for (int64_t i = 0; i < frame.DataSize(); ++i)
         used[frame.Data()[i]] = true;
-    if (transparent < 0) {
+    if (!wasTransparent) {
         const TGIFColorMap* map = frame.ActiveColorMap();
         for (int i = 0; map && i < map->Count(); ++i)
             if (!used[i]) {
@@ -144,48 +166,55 @@ void cropFrame(TGIFSubImage& frame, const TGIFScreen& screen)
                 break;
             }
     }
+    std::vector<uint8_t> replaced(frame.Data(), frame.Data() + frame.DataSize());
     QRect change;
-    bool replaced = false;
+    bool anyReplaced = false;
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
-        uint8_t* row = frame.Data() + int64_t(y - y0) * width;
+        uint8_t* row = replaced.data() + int64_t(y - y0) * width;
         int first = -1, last = -1;
         for (int x = visible.left(); x <= visible.right(); ++x) {
             uint8_t& index = row[x - x0];
             if (index == transparent)
                 continue;
-            if (screen.At(x, y) == (palette[index] | 0xFF000000u) && transparent >= 0) {
-                index = uint8_t(transparent);
-                replaced = true;
+            if (screen.At(x, y) == (palette[index] | 0xFF000000u)) {
+                if (transparent >= 0) {
+                    index = uint8_t(transparent);
+                    anyReplaced = true;
+                }
                 continue;
             }
-            if (screen.At(x, y) != (palette[index] | 0xFF000000u)) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
+            if (first < 0)
+                first = x;
+            last = x;
         }
         if (first >= 0)
             change |= QRect(first, y, last - first + 1, 1);
-    }
-    if (replaced && FrameTransparentIndex(frame) < 0) {
-        TGIFGraphicControlExtension& gce = graphicControl(frame);
-        gce.SetTransparentColorIndex(uint8_t(transparent));
-        gce.SetTransparent(true);
     }
     // Clearing to the background covers the frame's whole box, so that box stays (within the screen).
     QRect box = FrameDisposal(frame) == dmBackground ? visible : change;
     if (box.isEmpty())
         box = QRect(visible.topLeft(), QSize(1, 1));
-    if (box == frame.BoundsRect())
-        return;
-    std::vector<uint8_t> pixels(size_t(box.width()) * size_t(box.height()));
-    for (int y = 0; y < box.height(); ++y)
-        std::memcpy(pixels.data() + size_t(y) * size_t(box.width()),
-                    frame.Data() + int64_t(box.top() + y - y0) * width + (box.left() - x0), size_t(box.width()));
-    frame.SetBounds(3, box.width());
-    frame.SetBounds(4, box.height());
-    frame.SetBounds(1, box.left());
-    frame.SetBounds(2, box.top());
+    box.translate(-x0, -y0);
+    std::vector<uint8_t> pixels = cut(frame.Data(), width, box);
+    if (anyReplaced) {
+        std::vector<uint8_t> clear = cut(replaced.data(), width, box);
+        const int64_t extra = wasTransparent || frame.GraphicControlExtension() ? 0 : 8;
+        if (encodedSize(frame, clear, box.width(), box.height()) + extra < encodedSize(frame, pixels, box.width(), box.height())) {
+            pixels = std::move(clear);
+            if (!wasTransparent) {
+                TGIFGraphicControlExtension& gce = graphicControl(frame);
+                gce.SetTransparentColorIndex(uint8_t(transparent));
+                gce.SetTransparent(true);
+            }
+        }
+    }
+    box.translate(x0, y0);
+    if (box != frame.BoundsRect() || height != box.height()) {
+        frame.SetBounds(3, box.width());
+        frame.SetBounds(4, box.height());
+        frame.SetBounds(1, box.left());
+        frame.SetBounds(2, box.top());
+    }
     std::memcpy(frame.Data(), pixels.data(), pixels.size());
     frame.FreeBitmap();
 }
@@ -342,6 +371,29 @@ void optimizeColorMaps(TGIFImage& gif)
     optimizeTable(gif.GetColorMap(), globalUsers, &background);
     gif.Header().SetBackgroundColorIndex(uint8_t(background));
 }
+int64_t savedSize(TGIFImage& gif)
+{
+    TMemoryStream out;
+    try {
+        gif.SaveToStream(out);
+    } catch (const GIFException&) {
+        return -1;
+    }
+    return out.Size();
+}
+
+// Runs a step that usually pays; undoes it when the picture would come out larger.
+template <class Step>
+void keepIfSmaller(TGIFImage& gif, Step step)
+{
+    TGIFImage before;
+    before.Assign(&gif);
+    const int64_t size = savedSize(gif);
+    step(gif);
+    const int64_t after = savedSize(gif);
+    if (size >= 0 && (after < 0 || after > size))
+        gif.Assign(&before);
+}
 } // namespace
 
 void TGIFImage::Optimize(TGIFOptimizeOptions options)
@@ -354,9 +406,9 @@ void TGIFImage::Optimize(TGIFOptimizeOptions options)
     if (options.Contains(ooCrop))
         crop(*this);
     if (options.Contains(ooReduceColors))
-        shareColors(*this);
+        keepIfSmaller(*this, shareColors);
     if (options.Contains(ooColorMap))
-        optimizeColorMaps(*this);
+        keepIfSmaller(*this, optimizeColorMaps);
     Pack();
     Changed();
 }

@@ -147,7 +147,7 @@ TEST(WriterFrame, GraphicControlOfAFrameWithoutPixelsIsNotHandedToTheNextPicture
     TGIFImage again;
     ASSERT_EQ(loadBytes(again, saved(gif)).error, "");
     ASSERT_EQ(again.Images().Count(), 1);
-    const TGIFSubImage* frame = again.Images().SubImages(0);
+    TGIFSubImage* frame = again.Images().SubImages(0);
     ASSERT_NE(frame->GraphicControlExtension(), nullptr);
     EXPECT_EQ(frame->GraphicControlExtension()->Delay(), 7);
     EXPECT_FALSE(frame->Transparent());
