@@ -1,8 +1,9 @@
 #pragma once
 // The GIF picture class family: TGIFImage with its header, frames, colour tables and extensions,
 // the reader that fills them from a stream, and the first-frame bitmap. The one header a host
-// includes; it brings the records and settings (GIFRecords.h), the stream items (GIFItems.h) and
-// the extensions (GIFExtensions.h).
+// includes; it brings the records and settings (GIFRecords.h), the stream items (GIFItems.h),
+// the extensions (GIFExtensions.h) and colour reduction (GIFColorReduction.h).
+#include "gif/GIFColorReduction.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFItems.h"
 #include "gif/GIFRecords.h"

@@ -258,7 +258,9 @@ public:
     void SetPixels(int x, int y, uint8_t index);
     uint8_t* ScanLine(int row);
 
-    // The frame rendered once with its active colour table (8-bit indexed, opaque); null when empty.
+    // The frame rendered once (8-bit indexed, opaque); null when empty. With its active colour
+    // table, or, when the picture dithers, error-diffused onto the web palette (the bitmap's colour
+    // table; GetPalette stays the frame's own colours).
     QImage GetBitmap();
     // One bit per pixel, 1 where the pixel is shown, 0 where it holds the transparent index; null
     // when the frame is not transparent.
@@ -273,6 +275,8 @@ private:
     void AllocatePixels(int64_t size, uint8_t fill);
     bool PicturesFollow() const; // a frame with pixels comes later in the picture
     void RenderDirect();
+    void RenderDithered();
+    QImage BuildMask() const;
 
     std::unique_ptr<TGIFExtensionList> extensions_;
     TGIFLocalColorMap colorMap_;

@@ -1,10 +1,12 @@
 // One frame: reading, pixel buffer, image data and direct rendering.
 #include "gif/GIFImage.h"
+#include "gif/internal/DitherEngine.h"
 #include "gif/internal/LZW.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 // What a frame without any colour table is shown with: the platform's 16 standard colours.
@@ -312,22 +314,58 @@ void TGIFSubImage::RenderDirect()
     for (int y = 0; y < height; ++y, src += width)
         std::memcpy(bitmap.scanLine(y), src, static_cast<size_t>(width));
 
-    QImage mask;
-    if (transparent_ && gce_ && needMask_) {
-        const uint8_t transparent = gce_->TransparentColorIndex();
-        mask = QImage(width, height, QImage::Format_MonoLSB);
-        if (mask.isNull())
-            throw std::bad_alloc();
-        mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-        src = data_.get();
-        for (int y = 0; y < height; ++y, src += width) {
-            uchar* bits = mask.scanLine(y);
-            std::memset(bits, 0, static_cast<size_t>(mask.bytesPerLine()));
-            for (int x = 0; x < width; ++x)
-                if (src[x] != transparent)
-                    bits[x >> 3] = uchar(bits[x >> 3] | 1 << (x & 7));
-        }
+    QImage mask = BuildMask();
+    bitmap_ = std::move(bitmap);
+    mask_ = std::move(mask);
+}
+
+// One bit per pixel, 1 where the pixel is shown; null when no mask is wanted.
+QImage TGIFSubImage::BuildMask() const
+{
+    if (!transparent_ || !gce_ || !needMask_)
+        return QImage();
+    const int width = Width(), height = Height();
+    const uint8_t transparent = gce_->TransparentColorIndex();
+    QImage mask(width, height, QImage::Format_MonoLSB);
+    if (mask.isNull())
+        throw std::bad_alloc();
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const uint8_t* src = data_.get();
+    for (int y = 0; y < height; ++y, src += width) {
+        uchar* bits = mask.scanLine(y);
+        std::memset(bits, 0, static_cast<size_t>(mask.bytesPerLine()));
+        for (int x = 0; x < width; ++x)
+            if (src[x] != transparent)
+                bits[x >> 3] = uchar(bits[x >> 3] | 1 << (x & 7));
     }
+    return mask;
+}
+
+// For a palette screen: each pixel's colour error-diffused (Floyd-Steinberg) onto the web palette.
+void TGIFSubImage::RenderDithered()
+{
+    const int width = Width(), height = Height();
+    QImage bitmap(width, height, QImage::Format_Indexed8);
+    if (bitmap.isNull())
+        throw std::bad_alloc();
+    bitmap.setColorTable(WebPalette());
+    const QList<QRgb> colors = GetPalette();
+    TNetscapeColorLookup lookup;
+    TFloydSteinbergDitherer<TNetscapeColorLookup> engine(width, lookup);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    const uint8_t* src = data_.get();
+    for (int y = 0; y < height; ++y, src += width) {
+        if (y % 32 == 0 && image_)
+            image_->Progress(this, psRunning, uint8_t(int64_t(y) * 100 / height), false, QRect(), "Rendering...");
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = colors[src[x]];
+            row[size_t(x) * 3] = uint8_t(qRed(c));
+            row[size_t(x) * 3 + 1] = uint8_t(qGreen(c));
+            row[size_t(x) * 3 + 2] = uint8_t(qBlue(c));
+        }
+        engine.DitherRow(row.data(), kLayoutRGB, bitmap.scanLine(y));
+    }
+    QImage mask = BuildMask();
     bitmap_ = std::move(bitmap);
     mask_ = std::move(mask);
 }
@@ -340,8 +378,10 @@ QImage TGIFSubImage::GetBitmap()
         image_->Progress(this, psStarting, 0, false, QRect(), "Rendering...");
     bool rendered = false;
     try {
-        // Dithered rendering belongs to colour reduction; every frame renders directly here.
-        RenderDirect();
+        if (image_ && image_->DoDither())
+            RenderDithered();
+        else
+            RenderDirect();
         rendered = true;
     } catch (...) {
         FreeBitmap();
