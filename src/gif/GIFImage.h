@@ -59,6 +59,11 @@ public:
     void SaveToFile(const std::string& hostPath);
     void Clear();
     void Assign(const TPersistent* source) override;
+    // The picture becomes one frame made from the bitmap (see TGIFSubImage::Assign(QImage)), the
+    // logical screen its size and the frame's table the global one.
+    void Assign(const QImage& bitmap);
+    // Appends a frame made from the bitmap at 0,0; the logical screen grows to hold it.
+    TGIFSubImage* Add(const QImage& bitmap);
     // Delivered to OnWarning when one is set; silent otherwise.
     void Warning(TPersistent* sender, TGIFSeverity severity, const std::string& message);
     void Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,

@@ -1,4 +1,5 @@
 #include "GifInfo.h"
+#include "GifWrite.h"
 
 #include "gif/GIFImage.h"
 
@@ -141,12 +142,18 @@ bool writeBitmap(TGIFImage& gif, const std::string& path, std::ostream& out, std
 int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const std::string command = args.empty() ? "" : args[0];
+    if (isGifWriteCommand(command))
+        return runGifWriteCommand(args, out, err);
     const bool usage = !((command == "info" && args.size() == 2) || (command == "indices" && args.size() == 3) ||
                          (command == "bitmap" && args.size() == 3));
     if (usage) {
         err << "usage: vornaly-gif info FILE\n"
                "       vornaly-gif indices FILE OUTDIR   (each frame's colour indices as OUTDIR/frame-NNN.pgm)\n"
-               "       vornaly-gif bitmap FILE OUT.ppm   (the first frame on the logical screen)\n";
+               "       vornaly-gif bitmap FILE OUT.ppm   (the first frame on the logical screen)\n"
+               "       vornaly-gif save FILE OUT.gif [--rle] [--optimize]\n"
+               "       vornaly-gif reduce PICTURE OUT.gif [--reduction rmX] [--dither dmY] [--bits N]\n"
+               "       vornaly-gif encode OUT.gif PICTURE... [--delay CENTISECONDS] [--loop N] [--reduction rmX]\n"
+               "                          [--dither dmY] [--optimize]   (PICTURE: PNG, PPM, BMP or JPEG)\n";
         return 2;
     }
     TGIFImage gif;
