@@ -153,13 +153,16 @@ void cropFrame(TGIFSubImage& frame, const TGIFScreen& screen)
     if (visible.isEmpty())
         return;
     const QList<QRgb> palette = frame.GetPalette();
-    const bool wasTransparent = FrameTransparentIndex(frame) >= 0;
-    int transparent = FrameTransparentIndex(frame);
+    const TGIFColorMap* map = frame.ActiveColorMap();
+    const int tableSize = map && map->Count() > 0 ? map->Count() : 256;
+    // A transparent index past the table cannot be written for pixels: another one is chosen.
+    const int oldTransparent = FrameTransparentIndex(frame);
+    const bool wasTransparent = oldTransparent >= 0 && oldTransparent < tableSize;
+    int transparent = wasTransparent ? FrameTransparentIndex(frame) : -1;
     bool used[256] = {};
     for (int64_t i = 0; i < frame.DataSize(); ++i)
         used[frame.Data()[i]] = true;
     if (!wasTransparent) {
-        const TGIFColorMap* map = frame.ActiveColorMap();
         for (int i = 0; map && i < map->Count(); ++i)
             if (!used[i]) {
                 transparent = i;
@@ -174,7 +177,7 @@ void cropFrame(TGIFSubImage& frame, const TGIFScreen& screen)
         int first = -1, last = -1;
         for (int x = visible.left(); x <= visible.right(); ++x) {
             uint8_t& index = row[x - x0];
-            if (index == transparent)
+            if (index == transparent || index == oldTransparent)
                 continue;
             if (screen.At(x, y) == (palette[index] | 0xFF000000u)) {
                 if (transparent >= 0) {
