@@ -34,10 +34,18 @@ int frameDelay(const TGIFSubImage& frame)
 
 // ---- ooCleanup ----------------------------------------------------------------------------
 
+std::string applicationBytes(TGIFUnknownAppExtension& app)
+{
+    TMemoryStream out;
+    app.SaveToStream(out);
+    return std::string(out.Data().begin(), out.Data().end());
+}
+
 void cleanup(TGIFImage& gif)
 {
     TGIFImageList& frames = gif.Images();
     bool loopSeen = false;
+    std::vector<std::string> unknownSeen;
     for (int i = 0; i < frames.Count(); ++i) {
         TGIFSubImage& frame = *frames.SubImages(i);
         TGIFExtensionList& extensions = frame.Extensions();
@@ -51,6 +59,12 @@ void cleanup(TGIFImage& gif)
             } else if (dynamic_cast<TGIFAppExtNSLoop*>(extension)) {
                 useless = loopSeen; // viewers read the first loop count only
                 loopSeen = true;
+            } else if (auto* app = dynamic_cast<TGIFUnknownAppExtension*>(extension)) {
+                // Some encoders repeat the same application block on every frame: once tells all.
+                useless = std::any_of(unknownSeen.begin(), unknownSeen.end(),
+                                      [&](const std::string& seen) { return seen == applicationBytes(*app); });
+                if (!useless)
+                    unknownSeen.push_back(applicationBytes(*app));
             }
             if (useless)
                 extensions.Delete(j);
@@ -135,6 +149,60 @@ int64_t encodedSize(TGIFSubImage& frame, const std::vector<uint8_t>& pixels, int
     return out.Size();
 }
 
+// Pixels where colour and clear differ may take either value: runs the coder's own steps and picks,
+// pixel by pixel, the value that continues the current string (else the transparent index, which
+// starts the longest strings on unchanged ground).
+std::vector<uint8_t> chooseForLZW(TGIFSubImage& frame, const std::vector<uint8_t>& colour, const std::vector<uint8_t>& clear,
+                                  int width, int height, bool preferClear)
+{
+    const TGIFColorMap* map = frame.ActiveColorMap();
+    const int bits = std::max(2, map && map->Count() > 0 ? map->GetBitsPerPixel() : 8);
+    const int firstFree = (1 << bits) + 2;
+    auto table = std::make_unique<THashTable>();
+    int next = firstFree;
+    std::vector<uint8_t> out(colour.size());
+    std::vector<int> rows;
+    static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (frame.Interlaced() ? 4 : 1); ++pass)
+        for (int y = frame.Interlaced() ? kStart[pass] : 0; y < height; y += frame.Interlaced() ? kStep[pass] : 1)
+            rows.push_back(y);
+    int prefix = -1;
+    for (int y : rows) {
+        for (size_t i = size_t(y) * size_t(width), end = i + size_t(width); i < end; ++i) {
+            const uint8_t a = colour[i], b = clear[i];
+            if (prefix < 0) {
+                prefix = out[i] = b;
+                continue;
+            }
+            const uint8_t first = preferClear ? b : a, second = preferClear ? a : b;
+            int slot = -1;
+            int code = table->Lookup(uint32_t(prefix) << 8 | first, slot);
+            uint8_t chosen = first;
+            if (code < 0 && b != a) {
+                int other = -1;
+                code = table->Lookup(uint32_t(prefix) << 8 | second, other);
+                if (code >= 0 || !preferClear) {
+                    chosen = second; // a new string starts on the transparent index either way
+                    slot = code >= 0 ? slot : other;
+                }
+            }
+            out[i] = chosen;
+            if (code >= 0) {
+                prefix = code;
+                continue;
+            }
+            if (next > 4094 || slot < 0) {
+                table->Clear();
+                next = firstFree;
+            } else {
+                table->Store(slot, uint32_t(prefix) << 8 | chosen, next++);
+            }
+            prefix = chosen;
+        }
+    }
+    return out;
+}
+
 std::vector<uint8_t> cut(const uint8_t* pixels, int stride, const QRect& box)
 {
     std::vector<uint8_t> out(size_t(box.width()) * size_t(box.height()));
@@ -201,8 +269,19 @@ void cropFrame(TGIFSubImage& frame, const TGIFScreen& screen)
     std::vector<uint8_t> pixels = cut(frame.Data(), width, box);
     if (anyReplaced) {
         std::vector<uint8_t> clear = cut(replaced.data(), width, box);
+        // A mix often codes best: each unchanged pixel takes whichever of its two values the
+        // string being coded can go on with.
         const int64_t extra = wasTransparent || frame.GraphicControlExtension() ? 0 : 8;
-        if (encodedSize(frame, clear, box.width(), box.height()) + extra < encodedSize(frame, pixels, box.width(), box.height())) {
+        int64_t clearSize = encodedSize(frame, clear, box.width(), box.height());
+        for (bool preferClear : {true, false}) {
+            std::vector<uint8_t> mixed = chooseForLZW(frame, pixels, clear, box.width(), box.height(), preferClear);
+            const int64_t mixedSize = encodedSize(frame, mixed, box.width(), box.height());
+            if (mixedSize < clearSize) {
+                clear = std::move(mixed);
+                clearSize = mixedSize;
+            }
+        }
+        if (clearSize + extra < encodedSize(frame, pixels, box.width(), box.height())) {
             pixels = std::move(clear);
             if (!wasTransparent) {
                 TGIFGraphicControlExtension& gce = graphicControl(frame);

@@ -157,6 +157,21 @@ TEST(OptimizeCleanup, EmptyGraphicControlsAndExtensionOnlyFramesGo)
     EXPECT_EQ(saved(gif)[3], '8');
 }
 
+TEST(OptimizeCleanup, ApplicationBlockRepeatedOnEveryFrameIsKeptOnce)
+{
+    GifBytes b;
+    b.header(2, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        b.application("XMP DataXMP", {{uint8_t(i == 2 ? 9 : 1)}}).gce(1, 5, -1).frame(0, 0, 2, 1, {uint8_t(i % 2), 1});
+    b.trailer();
+    TGIFImage gif;
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    gif.Optimize({ooCleanup});
+    EXPECT_EQ(gif.Images().SubImages(0)->Extensions().Count(), 2);
+    EXPECT_EQ(gif.Images().SubImages(1)->Extensions().Count(), 1); // the same block again
+    EXPECT_EQ(gif.Images().SubImages(2)->Extensions().Count(), 2); // different data
+}
+
 TEST(OptimizeColorMap, TableIsOrderedByUseAndShrunkToThePowerOfTwoAbove)
 {
     GifBytes b;
