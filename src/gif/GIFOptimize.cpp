@@ -49,13 +49,15 @@ void cleanup(TGIFImage& gif)
     for (int i = 0; i < frames.Count(); ++i) {
         TGIFSubImage& frame = *frames.SubImages(i);
         TGIFExtensionList& extensions = frame.Extensions();
+        // What the frame shows as transparent now, whichever graphic control marked it.
+        const int transparent = FrameTransparentIndex(frame);
         for (int j = 0; j < extensions.Count();) {
             TGIFExtension* extension = extensions.Extensions(j);
             bool useless = false;
             if (auto* gce = dynamic_cast<TGIFGraphicControlExtension*>(extension)) {
                 // Only the frame's first graphic control counts; one that asks for nothing is noise.
                 useless = gce != frame.GraphicControlExtension() || frame.Empty() ||
-                          (!gce->Transparent() && !gce->UserInput() && gce->DisposalValue() == 0 && gce->Delay() == 0);
+                          (transparent < 0 && !gce->UserInput() && gce->DisposalValue() == 0 && gce->Delay() == 0);
             } else if (dynamic_cast<TGIFAppExtNSLoop*>(extension)) {
                 useless = loopSeen; // viewers read the first loop count only
                 loopSeen = true;
@@ -71,9 +73,13 @@ void cleanup(TGIFImage& gif)
             else
                 ++j;
         }
-        // A graphic control going clears the frame's transparency even when it was not the one in use.
-        if (TGIFGraphicControlExtension* gce = frame.GraphicControlExtension(); gce && gce->Transparent())
-            gce->SetTransparent(true);
+        // A graphic control going clears the frame's transparency even when it was not the one in
+        // use; the one that stays now says it.
+        if (transparent >= 0 && !frame.Empty()) {
+            TGIFGraphicControlExtension& gce = graphicControl(frame);
+            gce.SetTransparentColorIndex(uint8_t(transparent));
+            gce.SetTransparent(true);
+        }
     }
     // A frame of extensions alone hands them to the next frame with pixels, where a reader puts them.
     for (int i = 0; i < frames.Count(); ++i) {
