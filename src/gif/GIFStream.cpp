@@ -75,6 +75,13 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
 {
     if (count <= 0)
         return 0;
+    if (pos_ == static_cast<int64_t>(data_.size())) {
+        // Appending: one pass over the bytes instead of zero-filling first.
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        data_.insert(data_.end(), bytes, bytes + count);
+        pos_ += count;
+        return count;
+    }
     const auto end = static_cast<size_t>(pos_ + count);
     if (data_.size() < end)
         data_.resize(end);

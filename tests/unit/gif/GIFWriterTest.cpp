@@ -271,19 +271,33 @@ struct FailureCase {
 
 class WriterFailure : public testing::TestWithParam<FailureCase> {};
 
+// A stream that only counts what it is given (not a memory stream, so the picture is collected first).
+class CountingStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t count) override { return written += count; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return written; }
+    int64_t written = 0;
+};
+
 TEST_P(WriterFailure, RaisesAndWritesNothing)
 {
     TGIFImage gif;
     makePicture(gif, 2, 2, 4, {0, 1, 2, 3});
     GetParam().spoil(gif);
     TMemoryStream out;
+    out.WriteBuffer("keep", 4);
     try {
         gif.SaveToStream(out);
         FAIL() << "no exception";
     } catch (const GIFException& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
     }
-    EXPECT_TRUE(out.Data().empty());
+    EXPECT_EQ(out.Data(), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(out.Position(), 4);
+    CountingStream counting;
+    EXPECT_THROW(gif.SaveToStream(counting), GIFException);
+    EXPECT_EQ(counting.written, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure,
