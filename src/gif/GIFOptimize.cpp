@@ -487,6 +487,13 @@ void keepIfSmaller(TGIFImage& gif, Step step)
 void TGIFImage::Optimize(TGIFOptimizeOptions options)
 {
     PaintStop();
+    // The trial saves and copies inside are no progress of the caller's.
+    struct Quiet {
+        TGIFImage& gif;
+        TProgressEvent progress;
+        ~Quiet() { gif.OnProgress = std::move(progress); }
+    } quiet{*this, std::move(OnProgress)};
+    OnProgress = nullptr;
     if (options.Contains(ooCleanup))
         cleanup(*this);
     if (options.Contains(ooMerge))
