@@ -25,10 +25,10 @@ void TGIFColorMap::SaveToStream(TStream& stream) const
 {
     if (count_ == 0)
         return;
-    stream.Write(data_.data(), int64_t(count_) * 3);
+    stream.WriteBuffer(data_.data(), int64_t(count_) * 3);
     // A GIF table always has a power of two entries.
     static const TGIFColor black[256] = {};
-    stream.Write(black, int64_t((1 << GetBitsPerPixel()) - count_) * 3);
+    stream.WriteBuffer(black, int64_t((1 << GetBitsPerPixel()) - count_) * 3);
 }
 
 void TGIFColorMap::Clear()

@@ -93,7 +93,7 @@ void TGIFGraphicControlExtension::LoadFromStream(TStream& stream)
 void TGIFGraphicControlExtension::SaveToStream(TStream& stream)
 {
     TGIFExtension::SaveToStream(stream);
-    stream.Write(&rec_, sizeof rec_);
+    stream.WriteBuffer(&rec_, sizeof rec_);
 }
 
 void TGIFGraphicControlExtension::SetTransparent(bool transparent)
@@ -142,7 +142,7 @@ void TGIFTextExtension::LoadFromStream(TStream& stream)
 void TGIFTextExtension::SaveToStream(TStream& stream)
 {
     TGIFExtension::SaveToStream(stream);
-    stream.Write(&rec_, sizeof rec_);
+    stream.WriteBuffer(&rec_, sizeof rec_);
     WriteSubBlockLines(stream, text_);
 }
 
@@ -238,7 +238,7 @@ void TGIFApplicationExtension::SaveToStream(TStream& stream)
 {
     TGIFExtension::SaveToStream(stream);
     stream.WriteByte(11);
-    stream.Write(&rec_, sizeof rec_);
+    stream.WriteBuffer(&rec_, sizeof rec_);
     SaveData(stream);
 }
 
@@ -268,7 +268,7 @@ void TGIFApplicationExtension::SetAuthentication(const std::string& authenticati
 void TGIFBlock::SaveToStream(TStream& stream) const
 {
     stream.WriteByte(Size());
-    stream.Write(data_.data(), Size());
+    stream.WriteBuffer(data_.data(), Size());
 }
 
 void TGIFUnknownAppExtension::Assign(const TPersistent* source)
@@ -349,11 +349,11 @@ void TGIFAppExtNSLoop::LoadData(TStream& stream)
 void TGIFAppExtNSLoop::SaveData(TStream& stream)
 {
     const uint8_t loops[] = {3, 1, uint8_t(loops_ & 0xFF), uint8_t(loops_ >> 8)};
-    stream.Write(loops, sizeof loops);
+    stream.WriteBuffer(loops, sizeof loops);
     if (bufferSize_ > 0) {
         const uint8_t size[] = {5, 2, uint8_t(bufferSize_), uint8_t(bufferSize_ >> 8), uint8_t(bufferSize_ >> 16),
                                 uint8_t(bufferSize_ >> 24)};
-        stream.Write(size, sizeof size);
+        stream.WriteBuffer(size, sizeof size);
     }
     stream.WriteByte(0);
 }

@@ -54,19 +54,39 @@ void TGIFImage::LoadFromStream(TStream& stream)
 void TGIFImage::SaveToStream(TStream& stream)
 {
     Progress(this, psStarting, 0, false, QRect(), "Saving...");
+    // Nothing reaches the caller's stream unless the whole picture could be encoded: the picture
+    // is collected first, or, appended to a memory stream, cut off again on failure.
+    auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+    const int64_t start = memory ? memory->Position() : 0;
+    const bool direct = memory && start == memory->Size();
+    TMemoryStream buffer;
+    TStream& target = direct ? stream : buffer;
     try {
-        header_->SaveToStream(stream);
+        header_->SaveToStream(target);
         const int count = images_->Count();
         for (int i = 0; i < count; ++i) {
-            images_->SubImages(i)->SaveToStream(stream);
+            images_->SubImages(i)->SaveToStream(target);
             Progress(this, psRunning, static_cast<uint8_t>((i + 1) * 100 / count), false, QRect(), "Saving...");
         }
-        stream.WriteByte(';');
+        target.WriteByte(';');
+        if (!direct)
+            stream.WriteBuffer(buffer.Data().data(), static_cast<int64_t>(buffer.Data().size()));
     } catch (...) {
+        if (direct) {
+            memory->Data().resize(static_cast<size_t>(start));
+            memory->SetPosition(start);
+        }
         Progress(this, psEnding, 0, true, QRect(), "Saving...");
         throw;
     }
     Progress(this, psEnding, 100, true, QRect(), "Saving...");
+}
+
+void TGIFImage::WriteData(TStream& stream)
+{
+    if (GIFImageOptimizeOnStream)
+        Optimize(TGIFOptimizeOptions::All());
+    SaveToStream(stream);
 }
 
 void TGIFImage::LoadFromFile(const std::string& hostPath)
@@ -77,8 +97,9 @@ void TGIFImage::LoadFromFile(const std::string& hostPath)
 
 void TGIFImage::SaveToFile(const std::string& hostPath)
 {
-    TFileStream stream(hostPath, TFileStream::fmCreate);
+    TMemoryStream stream;
     SaveToStream(stream);
+    WriteFileAtomically(hostPath, stream.Data());
 }
 
 void TGIFImage::Clear()

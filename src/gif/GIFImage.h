@@ -60,11 +60,21 @@ public:
     // Reads a whole GIF from the current position; on a GIFException the stream is back where
     // it was and the exception passes on.
     void LoadFromStream(TStream& stream);
+    // Writes the whole picture, or nothing when a frame cannot be encoded; raises
+    // "Unsupported GIF version" for a picture without frames.
     void SaveToStream(TStream& stream);
+    // Storing the picture with its owner: optimized first when GIFImageOptimizeOnStream is set.
+    void WriteData(TStream& stream);
     void LoadFromFile(const std::string& hostPath);
+    // Replaces the file only once the whole picture is written.
     void SaveToFile(const std::string& hostPath);
     void Clear();
     void Assign(const TPersistent* source) override;
+    // The picture becomes one frame made from the bitmap (see TGIFSubImage::Assign(QImage)), the
+    // logical screen its size and the frame's table the global one.
+    void Assign(const QImage& bitmap);
+    // Appends a frame made from the bitmap at 0,0; the logical screen grows to hold it.
+    TGIFSubImage* Add(const QImage& bitmap);
     // Delivered to OnWarning when one is set; silent otherwise.
     void Warning(TPersistent* sender, TGIFSeverity severity, const std::string& message);
     void Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
@@ -141,6 +151,13 @@ public:
     void Pack();
     // Drops the cached first-frame bitmap and palette (a colour table or frame changed).
     void FreeBitmap();
+    // Makes the picture smaller without changing what it shows (CompositeTimeline stays the same):
+    // ooCleanup drops extensions without effect and frames of extensions alone, ooMerge folds
+    // frames that change nothing into the frame before, ooCrop trims frames to the pixels that
+    // change the screen and makes unchanged pixels transparent, ooReduceColors moves local tables
+    // into one global table when the colours fit, ooColorMap orders each table by use, drops
+    // unused entries and so shrinks it to the smallest power of two.
+    void Optimize(TGIFOptimizeOptions options);
 
     TGIFWarning OnWarning;
     TProgressEvent OnProgress;

@@ -13,8 +13,9 @@ void TGIFItem::Warning(TGIFSeverity severity, const std::string& message)
 
 void TGIFItem::SaveToFile(const std::string& hostPath)
 {
-    TFileStream stream(hostPath, TFileStream::fmCreate);
+    TMemoryStream stream;
     SaveToStream(stream);
+    WriteFileAtomically(hostPath, stream.Data());
 }
 
 void TGIFItem::LoadFromFile(const std::string& hostPath)
@@ -270,10 +271,10 @@ void TGIFHeader::SaveToStream(TStream& stream)
     const TGIFVersion version = Image() ? Image()->GetVersion() : gvUnknown;
     if (version == gvUnknown)
         throw GIFException("Unsupported GIF version");
-    stream.Write("GIF", 3);
-    stream.Write(GIFVersions[version].data(), 3);
+    stream.WriteBuffer("GIF", 3);
+    stream.WriteBuffer(GIFVersions[version].data(), 3);
     Prepare();
-    stream.Write(&screen_, sizeof screen_);
+    stream.WriteBuffer(&screen_, sizeof screen_);
     if (screen_.PackedFields & 0x80)
         colorMap_.SaveToStream(stream);
 }

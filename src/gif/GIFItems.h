@@ -220,6 +220,12 @@ public:
     explicit TGIFSubImage(TGIFImage* image);
     ~TGIFSubImage() override; // also leaves the picture's frame list
     void Assign(const TPersistent* source) override;
+    // The frame becomes the bitmap at 0,0 with a local table: a bitmap of at most 256 colours keeps
+    // them exactly (pixels of alpha below 128 become transparent when the table has room); more are
+    // reduced with the picture's colour reduction, reduction bits and dither mode (the unit-wide
+    // defaults without a picture). Raises "Invalid image dimensions" for a bitmap without pixels or
+    // above GIFMaximumFramePixels, "Unsupported color reduction" when the reduction gives no palette.
+    void Assign(const QImage& bitmap);
     TGIFVersion GetVersion() const override;
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
@@ -281,6 +287,7 @@ public:
 private:
     friend class TGIFGraphicControlExtension;
     void AllocatePixels(int64_t size, int fill); // fill < 0: unset
+    bool PicturesFollow() const; // a frame with pixels comes later in the picture
     void RenderDirect();
     void RenderDithered();
     void BuildMask();

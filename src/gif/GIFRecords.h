@@ -119,3 +119,18 @@ struct TGIFColor {
 static_assert(sizeof(TGIFScreenRec) == 7 && sizeof(TImageDescriptor) == 10 && sizeof(TGIFGCERec) == 6);
 static_assert(sizeof(TGIFPlainTextExtensionRec) == 13 && sizeof(TGIFApplicationRec) == 11 && sizeof(TGIFColor) == 3);
 
+
+// A set of optimisation options, bit n standing for the option of value n.
+class TGIFOptimizeOptions {
+public:
+    constexpr TGIFOptimizeOptions() = default;
+    constexpr TGIFOptimizeOptions(std::initializer_list<TGIFOptimizeOption> options)
+    {
+        for (TGIFOptimizeOption o : options) mask_ = uint8_t(mask_ | 1u << o);
+    }
+    static constexpr TGIFOptimizeOptions All() { return {ooCrop, ooMerge, ooCleanup, ooColorMap, ooReduceColors}; }
+    constexpr bool Contains(TGIFOptimizeOption o) const { return (mask_ >> o) & 1; }
+
+private:
+    uint8_t mask_ = 0;
+};

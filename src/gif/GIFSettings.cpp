@@ -138,7 +138,7 @@ void WriteSubBlockLines(TStream& stream, const TGIFStrings& lines)
         for (size_t at = 0; at < line.size(); at += 255) {
             const auto piece = static_cast<uint8_t>(std::min<size_t>(255, line.size() - at));
             stream.WriteByte(piece);
-            stream.Write(line.data() + at, piece);
+            stream.WriteBuffer(line.data() + at, piece);
         }
     }
     stream.WriteByte(0);

@@ -3,7 +3,12 @@
 #include "gif/GIFTypes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int64_t TStream::Size()
 {
@@ -17,6 +22,12 @@ void TStream::ReadExactly(void* buffer, int64_t count)
 {
     if (count > 0 && Read(buffer, count) != count)
         throw GIFException("Premature end of data");
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
+    if (count > 0 && Write(buffer, count) != count)
+        throw GIFException("Stream write error");
 }
 
 namespace {
@@ -64,6 +75,13 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
 {
     if (count <= 0)
         return 0;
+    if (pos_ == static_cast<int64_t>(data_.size())) {
+        // Appending: one pass over the bytes instead of zero-filling first.
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        data_.insert(data_.end(), bytes, bytes + count);
+        pos_ += count;
+        return count;
+    }
     const auto end = static_cast<size_t>(pos_ + count);
     if (data_.size() < end)
         data_.resize(end);
@@ -107,4 +125,30 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
     if (std::fseek(file_, offset, whence) != 0 && origin != TSeekOrigin::soCurrent)
         std::fseek(file_, 0, SEEK_SET);
     return std::ftell(file_);
+}
+
+void WriteFileAtomically(const std::string& hostPath, const std::vector<uint8_t>& bytes)
+{
+    const auto fail = [&] { return GIFException("Cannot write file \"" + hostPath + "\""); };
+    std::string temp = hostPath + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        throw fail();
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n <= 0)
+            ok = false;
+        else
+            at += size_t(n);
+    }
+    // mkstemp makes the file private; a picture is as readable as any file the user creates.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), hostPath.c_str()) != 0) {
+        std::remove(temp.c_str());
+        throw fail();
+    }
 }

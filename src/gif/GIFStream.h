@@ -23,7 +23,10 @@ public:
     void ReadExactly(void* buffer, int64_t count);
     // Reads one byte; false at the end of the stream.
     bool ReadByte(uint8_t& b) { return Read(&b, 1) == 1; }
-    void WriteByte(uint8_t b) { Write(&b, 1); }
+    // Writes exactly count bytes or raises GIFException "Stream write error": a full disk must
+    // not pass for a saved picture.
+    void WriteBuffer(const void* buffer, int64_t count);
+    void WriteByte(uint8_t b) { WriteBuffer(&b, 1); }
 };
 
 // Reads from memory the caller keeps alive; writing is refused.
@@ -72,3 +75,8 @@ public:
 private:
     std::FILE* file_ = nullptr;
 };
+
+// Writes bytes as the whole content of a file: into a temporary file beside it, renamed over the
+// target only when every byte is on disk, so a failure leaves any earlier file as it was. Raises
+// GIFException "Cannot write file "..."" and removes the temporary file on failure.
+void WriteFileAtomically(const std::string& hostPath, const std::vector<uint8_t>& bytes);

@@ -109,6 +109,14 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
 
 void TGIFSubImage::SaveToStream(TStream& stream)
 {
+    if (Empty() && PicturesFollow()) {
+        // A reader gives these blocks to the next picture, where a graphic control would replace
+        // that picture's own delay, disposal and transparency: it is left out.
+        for (int i = 0; i < extensions_->Count(); ++i)
+            if (extensions_->Extensions(i)->GetExtensionType() != 0xF9)
+                extensions_->Extensions(i)->SaveToStream(stream);
+        return;
+    }
     extensions_->SaveToStream(stream);
     if (Empty())
         return;
@@ -122,9 +130,20 @@ void TGIFSubImage::SaveToStream(TStream& stream)
     }
     descriptor_.PackedFields = packed;
     descriptor_.Separator = ',';
-    stream.Write(&descriptor_, sizeof descriptor_);
+    stream.WriteBuffer(&descriptor_, sizeof descriptor_);
     colorMap_.SaveToStream(stream);
     Compress(stream);
+}
+
+bool TGIFSubImage::PicturesFollow() const
+{
+    if (!image_)
+        return false;
+    const TGIFImageList& frames = image_->Images();
+    for (int i = frames.IndexOf(this) + 1; i > 0 && i < frames.Count(); ++i)
+        if (!frames.SubImages(i)->Empty())
+            return true;
+    return false;
 }
 
 void TGIFSubImage::AllocatePixels(int64_t size, int fill)
@@ -175,8 +194,15 @@ void TGIFSubImage::Compress(TStream& stream)
         bits = image_->GetColorMap().GetBitsPerPixel();
         count = 1 << bits;
     }
-    if (bits == 0)
-        throw GIFException("No global or local color table defined");
+    if (bits == 0) {
+        // No table at all is valid GIF: the viewer supplies the colours. The code size covers
+        // the largest index so that every pixel comes back as it was.
+        const uint8_t* p = data_.get();
+        const uint8_t top = Empty() ? 0 : *std::max_element(p, p + dataSize_);
+        for (bits = 1; (1 << bits) <= top; ++bits) {
+        }
+        count = 256;
+    }
     const TGIFCompression method = image_ ? image_->Compression() : GIFImageDefaultCompression;
     CompressFrame(stream, method, bits, count, data_.get(), Interlaced(), Height(), Width());
 }

@@ -1,4 +1,5 @@
 #include "GifInfo.h"
+#include "GifWrite.h"
 
 #include "GifFrames.h"
 
@@ -143,6 +144,8 @@ bool writeBitmap(TGIFImage& gif, const std::string& path, std::ostream& out, std
 int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const std::string command = args.empty() ? "" : args[0];
+    if (isGifWriteCommand(command))
+        return runGifWriteCommand(args, out, err);
     int speed = 100;
     bool speedOk = true;
     if (command == "frames" && args.size() == 5 && args[3] == "--speed") {
@@ -163,7 +166,11 @@ int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ost
                "       vornaly-gif bitmap FILE OUT.ppm   (the first frame on the logical screen)\n"
                "       vornaly-gif frames FILE OUTDIR [--speed PERCENT]\n"
                "                 (each frame as the painter shows it, OUTDIR/frame-NNN.pam, and\n"
-               "                  OUTDIR/timing.txt: the milliseconds waited after each frame)\n";
+               "                  OUTDIR/timing.txt: the milliseconds waited after each frame)\n"
+               "       vornaly-gif save FILE OUT.gif [--rle] [--optimize]\n"
+               "       vornaly-gif reduce PICTURE OUT.gif [--reduction rmX] [--dither dmY] [--bits N]\n"
+               "       vornaly-gif encode OUT.gif PICTURE... [--delay CENTISECONDS] [--loop N] [--reduction rmX]\n"
+               "                          [--dither dmY] [--optimize]   (PICTURE: PNG, PPM, BMP or JPEG)\n";
         return 2;
     }
     TGIFImage gif;

@@ -48,5 +48,5 @@ void TGIFWriter::FlushBlock()
     block_[0] = static_cast<uint8_t>(fill_);
     const int n = fill_ + 1;
     fill_ = 0;
-    stream_.Write(block_, n);
+    stream_.WriteBuffer(block_, n);
 }

@@ -27,13 +27,14 @@ void DecompressFrameFilled(TStream& stream, uint8_t* pixels, int width, int heig
 void CompressFrame(TStream& stream, TGIFCompression method, int bitsPerPixel, int colorCount,
                    const uint8_t* pixels, bool interlaced, int height, int width);
 
-// Maps the key prefix code << 8 | pixel to the code the LZW encoder gave that string: 8009 slots
-// holding key << 12 | code; a taken slot moves the search on to 2 x slot mod 8009 (from slot 0 to
-// 8008). The first slot comes from a multiplicative hash, which is cheaper on the lookup's
-// critical path than a division.
+// Maps the key prefix code << 8 | pixel to the code the LZW encoder gave that string: slots holding
+// key << 12 | code, the first from a multiplicative hash, a taken slot moving the search on to the
+// next. With at most 4094 strings between clears the table stays an eighth full, so nearly every
+// lookup ends at its first slot; the codes written are the same whatever the table's layout.
 class THashTable {
 public:
-    static constexpr int kSize = 8009;
+    static constexpr int kBits = 15;
+    static constexpr int kSize = 1 << kBits;
     static constexpr uint32_t kEmpty = 0xFFFFFFFF;
 
     THashTable() { Clear(); }
@@ -42,18 +43,16 @@ public:
     // (-1 when no free slot is reachable, which the encoder treats as a full table).
     int Lookup(uint32_t key, int& slot) const
     {
-        int s = static_cast<int>((key * 0x9E3779B1u) >> 19);
-        if (s >= kSize)
-            s -= kSize;
+        uint32_t s = (key * 0x9E3779B1u) >> (32 - kBits);
         for (int probes = 0; probes < kSize; ++probes) {
             const uint32_t v = table_[s];
             if (v == kEmpty) {
-                slot = s;
+                slot = static_cast<int>(s);
                 return -1;
             }
             if ((v >> 12) == key)
                 return static_cast<int>(v & 0xFFF);
-            s = s == 0 ? kSize - 1 : (2 * s >= kSize ? 2 * s - kSize : 2 * s);
+            s = (s + 1) & (kSize - 1);
         }
         slot = -1;
         return -1;

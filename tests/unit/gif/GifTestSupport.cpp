@@ -92,6 +92,20 @@ bool slurpWithGiflib(const std::vector<uint8_t>& bytes, PeerGif& out)
             f.disposal = gcb.DisposalMode;
             f.transparentIndex = gcb.TransparentColor;
         }
+        bool inComment = false, inLoop = false;
+        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            const std::string data(reinterpret_cast<const char*>(block.Bytes), size_t(block.ByteCount));
+            if (block.Function != CONTINUE_EXT_FUNC_CODE) {
+                inComment = block.Function == COMMENT_EXT_FUNC_CODE;
+                inLoop = block.Function == APPLICATION_EXT_FUNC_CODE && (data == "NETSCAPE2.0" || data == "ANIMEXTS1.0");
+            }
+            if (inComment)
+                f.comments.push_back(data);
+            else if (inLoop && block.Function == CONTINUE_EXT_FUNC_CODE && data.size() >= 3 && (data[0] & 7) == 1 &&
+                     out.loopCount < 0)
+                out.loopCount = uint8_t(data[1]) | uint8_t(data[2]) << 8;
+        }
         out.frames.push_back(std::move(f));
     }
     DGifCloseFile(file, &error);

@@ -17,11 +17,13 @@ struct PeerFrame {
     std::vector<uint8_t> pixels;
     bool hasGCB = false;
     int delay = 0, disposal = 0, transparentIndex = -1;
+    std::vector<std::string> comments; // comment sub-blocks read before the frame, one each
 };
 struct PeerGif {
     int width = 0, height = 0, background = 0;
     std::vector<TGIFColor> globalColors;
     std::vector<PeerFrame> frames;
+    int loopCount = -1; // from the first NETSCAPE2.0 / ANIMEXTS1.0 block; -1 when there is none
 };
 // Fails the current test (and returns false) when giflib cannot read the bytes.
 bool slurpWithGiflib(const std::vector<uint8_t>& bytes, PeerGif& out);
