@@ -1,6 +1,6 @@
 // Decode throughput in frame pixels per second: our whole reader (TGIFImage::LoadFromStream),
-// giflib's DGifSlurp and Wuffs decoding to colour indices, in the same binary, on the same GIF bytes held in memory. The large
-// inputs are made here with giflib's encoder, from a fixed seed, so nothing big is checked in.
+// giflib's DGifSlurp and Wuffs decoding to colour indices, in the same binary, on the same GIF bytes held in memory.
+// The large inputs are made here with giflib's encoder, from a fixed seed, so nothing big is checked in.
 //
 //   build/bench/gif-decode/gif-decode-bench --benchmark_counters_tabular=true
 //
@@ -39,7 +39,7 @@ struct Frame {
 struct Input {
     std::string name;
     std::vector<std::vector<uint8_t>> files; // decoded one after the other per iteration
-    int64_t framePixels = 0;                 // per iteration
+    int64_t framePixels = 0; // per iteration
 };
 
 int writeMemory(GifFileType* file, const GifByteType* buffer, int count)
@@ -85,7 +85,8 @@ std::vector<uint8_t> photo(int width, int height, int colors, unsigned seed)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const double v = 0.5 + 0.25 * std::sin(x / 57.0 + seed) + 0.25 * std::cos(y / 43.0 + x / 300.0);
-            p[size_t(y) * size_t(width) + size_t(x)] = uint8_t(std::min(colors - 1, int(v * (colors - 1)) + int(random() % 3)));
+            p[size_t(y) * size_t(width) + size_t(x)] =
+                uint8_t(std::min(colors - 1, int(v * (colors - 1)) + int(random() % 3)));
         }
     return p;
 }
@@ -97,7 +98,8 @@ std::vector<uint8_t> drawing(int width, int height, unsigned seed)
     std::vector<uint8_t> p(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            p[size_t(y) * size_t(width) + size_t(x)] = uint8_t(random() % 12 == 0 ? random() % 16 : (x / 96 + y / 64) % 16);
+            p[size_t(y) * size_t(width) + size_t(x)] =
+                uint8_t(random() % 12 == 0 ? random() % 16 : (x / 96 + y / 64) % 16);
     return p;
 }
 
@@ -171,11 +173,10 @@ void countAllocation(void* p)
 {
     if (!p)
         return;
-    const int64_t now = heapInUse.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) +
-                        int64_t(malloc_usable_size(p));
+    const int64_t now =
+        heapInUse.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) + int64_t(malloc_usable_size(p));
     int64_t peak = heapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
 }
 
 // Peak heap added by loading the input, less the pixels of the largest picture (pictures are
@@ -336,10 +337,13 @@ int main(int argc, char** argv)
 {
     static std::vector<Input> inputs = {still1080(), animation1080(), uhd16(), interlaced720(), suite()};
     for (const Input& in : inputs) {
-        benchmark::RegisterBenchmark(("decode/" + in.name + "/vornaly").c_str(), decodeOurs, std::cref(in))->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("decode/" + in.name + "/giflib").c_str(), decodeGiflib, std::cref(in))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("decode/" + in.name + "/vornaly").c_str(), decodeOurs, std::cref(in))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("decode/" + in.name + "/giflib").c_str(), decodeGiflib, std::cref(in))
+            ->Unit(benchmark::kMillisecond);
 #ifdef VORNALY_HAVE_WUFFS
-        benchmark::RegisterBenchmark(("decode/" + in.name + "/wuffs").c_str(), decodeWuffs, std::cref(in))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("decode/" + in.name + "/wuffs").c_str(), decodeWuffs, std::cref(in))
+            ->Unit(benchmark::kMillisecond);
 #endif
     }
     benchmark::Initialize(&argc, argv);

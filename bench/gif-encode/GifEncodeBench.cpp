@@ -18,8 +18,8 @@ struct TPicture {
     int bits;
     bool interlaced;
     std::vector<uint8_t> pixels;
-    std::vector<uint8_t> imageData;  // our encoding
-    std::vector<uint8_t> gifFile;    // the same data in a minimal GIF, for giflib's decoder
+    std::vector<uint8_t> imageData; // our encoding
+    std::vector<uint8_t> gifFile; // the same data in a minimal GIF, for giflib's decoder
 };
 
 // 0: 1920x1080 256 colours photo-like, 1: 3840x2160 16 colours, 2: 1280x720 256 colours interlaced.

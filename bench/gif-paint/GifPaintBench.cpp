@@ -69,7 +69,8 @@ std::vector<uint8_t> photo(int width, int height, int colors, unsigned seed)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const double v = 0.5 + 0.25 * std::sin(x / 57.0 + seed) + 0.25 * std::cos(y / 43.0 + x / 300.0);
-            p[size_t(y) * size_t(width) + size_t(x)] = uint8_t(std::min(colors - 1, int(v * (colors - 1)) + int(random() % 3)));
+            p[size_t(y) * size_t(width) + size_t(x)] =
+                uint8_t(std::min(colors - 1, int(v * (colors - 1)) + int(random() % 3)));
         }
     return p;
 }
@@ -98,8 +99,10 @@ const std::vector<uint8_t>& animation()
 
 // Composites every frame of a loaded picture once, as the painter does with default options.
 struct Player {
-    explicit Player(TGIFImage& gif)
-        : gif(gif), rect(0, 0, gif.GetWidth(), gif.GetHeight()), target(gifpaint::NewSurface(rect.size()))
+    explicit Player(TGIFImage& gif) :
+        gif(gif),
+        rect(0, 0, gif.GetWidth(), gif.GetHeight()),
+        target(gifpaint::NewSurface(rect.size()))
     {
         unsigned disposals = 0;
         for (int i = 0; i < gif.Images().Count(); ++i)
@@ -107,7 +110,8 @@ struct Player {
                 disposals |= 1u << gce->DisposalValue();
         gifpaint::ComposeOptions options;
         options.screen = rect.size();
-        composer = std::make_unique<gifpaint::Composer>(options, (disposals & 12) != 0, (disposals & 4) != 0, target, rect);
+        composer =
+            std::make_unique<gifpaint::Composer>(options, (disposals & 12) != 0, (disposals & 4) != 0, target, rect);
     }
     void pass()
     {
@@ -198,11 +202,12 @@ void composeGiflib(benchmark::State& state)
             uint32_t palette[256] = {};
             for (int c = 0; c < map->ColorCount; ++c)
                 palette[c] = 0xFF000000u | uint32_t(map->Colors[c].Red) << 16 | uint32_t(map->Colors[c].Green) << 8 |
-                             map->Colors[c].Blue;
+                    map->Colors[c].Blue;
             const int right = std::min(w, d.Left + d.Width), bottom = std::min(h, d.Top + d.Height);
             if (gcb.DisposalMode == DISPOSE_PREVIOUS)
                 for (int y = d.Top; y < bottom; ++y)
-                    std::memcpy(&saved[size_t(y) * w + d.Left], &canvas[size_t(y) * w + d.Left], size_t(right - d.Left) * 4);
+                    std::memcpy(&saved[size_t(y) * w + d.Left], &canvas[size_t(y) * w + d.Left],
+                                size_t(right - d.Left) * 4);
             for (int y = d.Top; y < bottom; ++y) {
                 const GifByteType* src = image.RasterBits + size_t(y - d.Top) * d.Width;
                 uint32_t* dst = &canvas[size_t(y) * w];
@@ -218,7 +223,8 @@ void composeGiflib(benchmark::State& state)
                     std::memset(&canvas[size_t(y) * w + d.Left], 0, size_t(right - d.Left) * 4);
             else if (gcb.DisposalMode == DISPOSE_PREVIOUS)
                 for (int y = d.Top; y < bottom; ++y)
-                    std::memcpy(&canvas[size_t(y) * w + d.Left], &saved[size_t(y) * w + d.Left], size_t(right - d.Left) * 4);
+                    std::memcpy(&canvas[size_t(y) * w + d.Left], &saved[size_t(y) * w + d.Left],
+                                size_t(right - d.Left) * 4);
         }
         frames = gif->ImageCount;
         DGifCloseFile(gif, &error);
@@ -234,7 +240,8 @@ void composeWuffs(benchmark::State& state)
     for (auto _ : state) {
         frames = 0;
         const long long pixels = wuffs_peer_decode_rgba(
-            bytes.data(), bytes.size(), [](const uint8_t* canvas, void* count) {
+            bytes.data(), bytes.size(),
+            [](const uint8_t* canvas, void* count) {
                 benchmark::DoNotOptimize(canvas);
                 ++*static_cast<int*>(count);
             },

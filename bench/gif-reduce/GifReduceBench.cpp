@@ -146,7 +146,8 @@ double childCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // The time of a process is the processor time of the child (all its threads), which a machine busy
@@ -193,7 +194,7 @@ void BM_Colors256_GifsicleProcess(benchmark::State& state)
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    RatioReporter() : ConsoleReporter(OO_Tabular) { }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -202,10 +203,10 @@ public:
                 const bool manual = run.benchmark_name().find("Process") != std::string::npos;
                 const auto wall = run.counters.find("wall_ms");
                 wallSeconds_[run.benchmark_name()] = manual && wall != run.counters.end()
-                                                         ? double(wall->second) / 1000.0
-                                                         : run.real_accumulated_time / double(run.iterations);
-                cpuSeconds_[run.benchmark_name()] = (manual ? run.real_accumulated_time : run.cpu_accumulated_time) /
-                                                    double(run.iterations);
+                    ? double(wall->second) / 1000.0
+                    : run.real_accumulated_time / double(run.iterations);
+                cpuSeconds_[run.benchmark_name()] =
+                    (manual ? run.real_accumulated_time : run.cpu_accumulated_time) / double(run.iterations);
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -249,9 +250,19 @@ BENCHMARK(BM_Web_FloydSteinberg_Vornaly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Web_FloydSteinberg_MagickCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Web_FloydSteinberg_ConvertProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 // dither 0: nearest colour (ImageMagick +dither); 1: Floyd-Steinberg (ImageMagick's default Riemersma)
-BENCHMARK(BM_Octree256_Vornaly)->ArgName("dither")->Arg(dmNearest)->Arg(dmFloydSteinberg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Octree256_Vornaly)
+    ->ArgName("dither")
+    ->Arg(dmNearest)
+    ->Arg(dmFloydSteinberg)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colors256_MagickCore)->ArgName("dither")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Colors256_ConvertProcess)->ArgName("dither")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Colors256_ConvertProcess)
+    ->ArgName("dither")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK(BM_Colors256_GifsicleProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv)

@@ -137,7 +137,8 @@ const std::string& photoTilesGif()
             }
         out.push_back(';');
         const std::string p = workDir() + "/photo-tiles.gif";
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
         return p;
     }();
     return path;
@@ -173,7 +174,8 @@ QImage composeGif(const std::string& path)
             continue;
         const QList<QRgb> palette = frame->GetPalette();
         const int transparent = frame->Transparent() && frame->GraphicControlExtension()
-                                    ? frame->GraphicControlExtension()->TransparentColorIndex() : -1;
+            ? frame->GraphicControlExtension()->TransparentColorIndex()
+            : -1;
         for (int y = 0; y < frame->Height() && frame->Top() + y < screen.height(); ++y)
             for (int x = 0; x < frame->Width() && frame->Left() + x < screen.width(); ++x) {
                 const uint8_t index = frame->Data()[y * frame->Width() + x];

@@ -38,7 +38,8 @@ const TMovie& movie(int which)
         for (int f = 0; f < kFrames; ++f) {
             std::vector<uint8_t> frame(size_t(kWidth) * kHeight);
             for (int y = 0; y < kHeight; ++y)
-                std::memcpy(frame.data() + size_t(y) * kWidth, scene.data() + size_t(y) * wide + size_t(f) * kPan, kWidth);
+                std::memcpy(frame.data() + size_t(y) * kWidth, scene.data() + size_t(y) * wide + size_t(f) * kPan,
+                            kWidth);
             m.frames.push_back(std::move(frame));
         }
     }
@@ -96,10 +97,11 @@ std::vector<uint8_t> spew(const TMovie& m)
         SavedImage* saved = GifMakeSavedImage(gif, &image);
         if (m.frames.size() > 1) {
             if (f == 0) {
-                GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, APPLICATION_EXT_FUNC_CODE, 11,
-                                     reinterpret_cast<unsigned char*>(const_cast<char*>("NETSCAPE2.0")));
+                GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, APPLICATION_EXT_FUNC_CODE,
+                                     11, reinterpret_cast<unsigned char*>(const_cast<char*>("NETSCAPE2.0")));
                 unsigned char loop[] = {1, 0, 0};
-                GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE, 3, loop);
+                GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE, 3,
+                                     loop);
             }
             GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 4, NO_TRANSPARENT_COLOR};
             EGifGCBToSavedExtension(&gcb, gif, int(f));

@@ -11,12 +11,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <ftw.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,23 +67,29 @@ Tree& tree(int which)
     return t;
 }
 
-double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+double seconds(const timeval& t)
+{
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
 
 double processCpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 double wallSeconds()
 {
-    timespec t {};
+    timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
 
 void removeTrees()
 {
@@ -132,7 +138,7 @@ void BM_gnuFind(benchmark::State& state)
             return;
         }
         int status = 0;
-        struct rusage usage {};
+        struct rusage usage { };
         ::wait4(pid, &status, 0, &usage);
         state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
         wall += wallSeconds() - wall0;
@@ -143,7 +149,6 @@ void BM_gnuFind(benchmark::State& state)
 
 } // namespace
 
-
 int main(int argc, char** argv)
 {
     // Named by tree. The machine is shared, so both sides are timed by the CPU time they use
@@ -151,9 +156,15 @@ int main(int argc, char** argv)
     const char* names[] = {"wide_201k", "deep_197k"};
     for (int i = 0; i < 2; ++i) {
         benchmark::RegisterBenchmark((std::string("BM_searchFromRoot_") + names[i]).c_str(), BM_searchFromRoot)
-            ->Arg(i)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+            ->Arg(i)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
         benchmark::RegisterBenchmark((std::string("BM_gnuFind_") + names[i]).c_str(), BM_gnuFind)
-            ->Arg(i)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+            ->Arg(i)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -45,7 +45,7 @@ void BM_shapeWindow_1920x1080(benchmark::State& state)
     myCommon common;
     size_t rects = 0;
     for (auto _ : state) {
-        QImage picture = skin1080();  // shapeWindow converts its picture in place
+        QImage picture = skin1080(); // shapeWindow converts its picture in place
         common.shapeWindow(&window, picture);
         rects = static_cast<size_t>(window.mask().rectCount());
     }
@@ -78,7 +78,7 @@ void BM_transparentRuns_1920x1080(benchmark::State& state)
 }
 BENCHMARK(BM_transparentRuns_1920x1080)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -36,8 +36,8 @@ QByteArray package(bool upperCase)
         QByteArray name = "pictures\\jump" + QByteArray::number(i) + ".bmp";
         if (upperCase)
             name = name.toUpper();
-        text += QByteArray::number(i) + "=" + name + "," + QByteArray::number((i % 30) * 20) + ","
-                + QByteArray::number((i / 30) * 20) + ",16,16,HTML:about:blank,,H:,false\r\n";
+        text += QByteArray::number(i) + "=" + name + "," + QByteArray::number((i % 30) * 20) + "," +
+            QByteArray::number((i / 30) * 20) + ",16,16,HTML:about:blank,,H:,false\r\n";
     }
     return text;
 }
@@ -96,10 +96,19 @@ struct Window : skin::SkinFields {
         skin::SkinServices services;
         services.fail = [](const char* message) { throw std::runtime_error(message); };
         services.primaryScreen = [] { return QRect(0, 0, 1280, 1024); };
-        const skin::SkinControls controls{.form = &form, .ImageBGD = ImageBGD, .ImageBGDB = ImageBGDB,
-                                          .myURLs = myURLs, .myURLa = myURLa, .ImageExit = ImageExit, .myHTML = nullptr};
-        skin::SkinTarget target{.controls = controls, .fields = *this, .buttons = buttons, .music = nullptr,
-                                .common = common, .services = std::move(services)};
+        const skin::SkinControls controls{.form = &form,
+                                          .ImageBGD = ImageBGD,
+                                          .ImageBGDB = ImageBGDB,
+                                          .myURLs = myURLs,
+                                          .myURLa = myURLa,
+                                          .ImageExit = ImageExit,
+                                          .myHTML = nullptr};
+        skin::SkinTarget target{.controls = controls,
+                                .fields = *this,
+                                .buttons = buttons,
+                                .music = nullptr,
+                                .common = common,
+                                .services = std::move(services)};
         skin::loadSkinPackage(target, path);
         if (buttons.count(skin::key::kJump) != kButtons)
             throw std::runtime_error("not every button was made");
@@ -119,10 +128,22 @@ void loadSkin(benchmark::State& state, const QByteArray& path, bool folding, boo
     state.SetItemsProcessed(state.iterations() * kButtons);
 }
 
-void BM_SkinLoad_ExactNames(benchmark::State& state) { loadSkin(state, skins().exact, true, false); }
-void BM_SkinLoad_WrongCaseNames(benchmark::State& state) { loadSkin(state, skins().folded, true, false); }
-void BM_SkinLoad_WrongCaseNamesColdCache(benchmark::State& state) { loadSkin(state, skins().folded, true, true); }
-void BM_SkinLoad_ExactNamesFoldingOff(benchmark::State& state) { loadSkin(state, skins().exact, false, false); }
+void BM_SkinLoad_ExactNames(benchmark::State& state)
+{
+    loadSkin(state, skins().exact, true, false);
+}
+void BM_SkinLoad_WrongCaseNames(benchmark::State& state)
+{
+    loadSkin(state, skins().folded, true, false);
+}
+void BM_SkinLoad_WrongCaseNamesColdCache(benchmark::State& state)
+{
+    loadSkin(state, skins().folded, true, true);
+}
+void BM_SkinLoad_ExactNamesFoldingOff(benchmark::State& state)
+{
+    loadSkin(state, skins().exact, false, false);
+}
 
 BENCHMARK(BM_SkinLoad_ExactNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinLoad_WrongCaseNames)->Unit(benchmark::kMillisecond);

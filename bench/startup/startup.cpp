@@ -31,14 +31,18 @@ std::multimap<qint64, qint64> childrenByParent()
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
-        if (!ok) continue;
+        if (!ok)
+            continue;
         QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) continue;
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
         const QByteArray text = stat.readAll();
         const auto close = text.lastIndexOf(')');
-        if (close < 0) continue;
+        if (close < 0)
+            continue;
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 1) tree.emplace(fields[1].toLongLong(), pid);
+        if (fields.size() > 1)
+            tree.emplace(fields[1].toLongLong(), pid);
     }
     return tree;
 }
@@ -46,9 +50,11 @@ std::multimap<qint64, qint64> childrenByParent()
 double pssKiB(qint64 pid)
 {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly)) return 0;
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
     for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').first().toDouble();
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble();
     return 0;
 }
 
@@ -62,7 +68,8 @@ double treePssMiB(qint64 root)
         todo.pop_back();
         kib += pssKiB(pid);
         const auto [from, to] = tree.equal_range(pid);
-        for (auto it = from; it != to; ++it) todo.push_back(it->second);
+        for (auto it = from; it != to; ++it)
+            todo.push_back(it->second);
     }
     return kib / 1024;
 }
@@ -73,7 +80,8 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_LOGGING_RULES", "vornaly.browse=true");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -83,7 +91,8 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return std::nullopt;
+    if (!process.waitForStarted(10000))
+        return std::nullopt;
     QByteArray seen;
     std::optional<FirstPage> page;
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
@@ -109,7 +118,7 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
     }
     process.kill();
     process.waitForFinished(10000);
-    QThread::msleep(200);  // let the helper processes go before the next start
+    QThread::msleep(200); // let the helper processes go before the next start
     return page;
 }
 
@@ -120,7 +129,7 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -138,10 +147,13 @@ int main(int argc, char** argv)
         const auto b = a ? timeToFirstPage(bare, {a->url}, true) : std::nullopt;
         if (!a || !j || !b) {
             std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1,
-                         !a ? "vornaly" : !j ? "vornaly -j" : "the bare program");
+                         !a       ? "vornaly"
+                             : !j ? "vornaly -j"
+                                  : "the bare program");
             return 1;
         }
-        if (i == 0) std::printf("first page: %s\n", qPrintable(a->url));
+        if (i == 0)
+            std::printf("first page: %s\n", qPrintable(a->url));
         std::printf("run %d: vornaly %.1f ms (-j %.1f ms) %.1f MiB, bare QWebEngineView %.1f ms %.1f MiB\n", i + 1,
                     a->ms, j->ms, a->pssMiB, b->ms, b->pssMiB);
         std::fflush(stdout);

@@ -12,11 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QByteArray& argument : platform::splitArguments(bytes)) {
-        if (argument.isEmpty() || argument.size() > platform::kMaxArgumentLength) std::abort();
+        if (argument.isEmpty() || argument.size() > platform::kMaxArgumentLength)
+            std::abort();
         for (char c : argument)
-            if (c == '"') std::abort();
+            if (c == '"')
+                std::abort();
     }
-    if (platform::toAnsi(platform::fromAnsi(bytes)) != bytes) std::abort();
+    if (platform::toAnsi(platform::fromAnsi(bytes)) != bytes)
+        std::abort();
 
     static platform::DriveTable table = [] {
         platform::DriveTable t;
@@ -25,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     const QByteArray host = table.toHost(bytes);
     const QByteArray system = table.toSystem(host);
-    if (host.startsWith('/') && !platform::driveLetterOf(system)) std::abort();
+    if (host.startsWith('/') && !platform::driveLetterOf(system))
+        std::abort();
     table.driveType(bytes);
     platform::extractFilePath(bytes);
     platform::extractFileExt(bytes);

@@ -3,10 +3,10 @@
 // vornaly-skin check does (read in Shift_JIS, so the code-page decoding runs too). Nothing may
 // crash, hang or break the rules of the lists (items joined again give the value back), and every
 // finding names a reason.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 
 #include <QByteArray>
 
@@ -31,7 +31,7 @@ void checkSplit(const QByteArray& value)
         std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,9 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray dir = "C:\\skin\\";
     int baseTop = 0;
     tolerate([&] { baseTop = file.baseTop(); });
-    tolerate([&] { (void)file.titleBar(); (void)file.minimizeBox(); (void)file.maximizeBox(); });
-    tolerate([&] { (void)file.verticalPos(); (void)file.horizontalPos(); (void)file.startSize(); });
-    tolerate([&] { (void)file.fontSize("1"); (void)file.fontSize("2"); (void)file.addressColor(); });
+    tolerate([&] {
+        (void)file.titleBar();
+        (void)file.minimizeBox();
+        (void)file.maximizeBox();
+    });
+    tolerate([&] {
+        (void)file.verticalPos();
+        (void)file.horizontalPos();
+        (void)file.startSize();
+    });
+    tolerate([&] {
+        (void)file.fontSize("1");
+        (void)file.fontSize("2");
+        (void)file.addressColor();
+    });
     (void)file.fontStyle("1");
     (void)file.fontName("2");
     (void)file.contentDrive();

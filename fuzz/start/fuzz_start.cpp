@@ -17,7 +17,7 @@ bool isDirectoryText(const QByteArray& dir)
     return dir.isEmpty() || dir.endsWith('\\') || dir.endsWith(':');
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             current += static_cast<char>(data[i]);
         }
     }
-    if (size > 0) args.push_back(current);
+    if (size > 0)
+        args.push_back(current);
 
     StartEnvironment env;
     env.fileExists = [](const QByteArray& p) { return p.size() % 3 == 0; };
@@ -40,17 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.toSystemPath = [](const QByteArray& p) { return p; };
     StartParameters params;
     applyStartRules(args, env, params);
-    if (!isDirectoryText(params.skinDir)) std::abort();
+    if (!isDirectoryText(params.skinDir))
+        std::abort();
 
     if (args.size() >= 2) {
         const QByteArray joined = resolveRelativePath(args[0], args[1]);
-        if (args[0].isEmpty() && !joined.isEmpty()) std::abort();
+        if (args[0].isEmpty() && !joined.isEmpty())
+            std::abort();
         skinPackagePath(args[0], args[1]);
     }
     if (!args.empty()) {
         try {
             const int v = versionNumber(args[0]);
-            if (v < 0 || v > 999999999) std::abort();
+            if (v < 0 || v > 999999999)
+                std::abort();
         } catch (const VersionFormatError&) {
         }
     }

@@ -15,7 +15,10 @@
 
 namespace {
 
-bool isDirectorySeparator(char c) { return c == '\\' || c == ':'; }
+bool isDirectorySeparator(char c)
+{
+    return c == '\\' || c == ':';
+}
 
 // Cut at every delimiter; empty pieces stay, an empty text has no pieces.
 QList<QByteArray> segments(const QByteArray& text, char delimiter)
@@ -29,7 +32,8 @@ QByteArray directoryOf(const QByteArray& path)
 {
     QByteArray dir = platform::extractFilePath(path);
     const qsizetype n = dir.size();
-    if (n > 1 && dir[n - 1] == '\\' && !isDirectorySeparator(dir[n - 2])) dir.chop(1);
+    if (n > 1 && dir[n - 1] == '\\' && !isDirectorySeparator(dir[n - 2]))
+        dir.chop(1);
     return dir;
 }
 
@@ -38,26 +42,31 @@ bool endsWithKzp(const QByteArray& value)
     return value.size() >= 4 && value.right(4).compare(".KZP", Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray resolveRelativePath(const QByteArray& relative, const QByteArray& base)
 {
-    if (relative.isEmpty()) return {};
+    if (relative.isEmpty())
+        return {};
     // Written the Linux way from the root: a host path, not below the base.
-    if (relative.startsWith('/')) return platform::toSystemPath(relative);
+    if (relative.startsWith('/'))
+        return platform::toSystemPath(relative);
     QByteArray trimmedBase = base;
-    if (trimmedBase.endsWith('\\')) trimmedBase.chop(1);
+    if (trimmedBase.endsWith('\\'))
+        trimmedBase.chop(1);
 
     QList<QByteArray> result = segments(trimmedBase, '\\');
     for (const auto& seg : segments(directoryOf(relative), '\\')) {
         if (seg == "..") {
-            if (!result.isEmpty()) result.removeLast();
+            if (!result.isEmpty())
+                result.removeLast();
         } else if (seg != ".") {
             result.push_back(seg);
         }
     }
     QByteArray joined;
-    for (const auto& seg : result) joined += seg + '\\';
+    for (const auto& seg : result)
+        joined += seg + '\\';
     return joined + platform::extractFileName(relative);
 }
 
@@ -65,7 +74,8 @@ QByteArray skinPackagePath(const QByteArray& defaultSkinDir, const QByteArray& p
 {
     QByteArray value = defaultSkinDir;
     const bool separatorLast = value.endsWith('\\') || value.endsWith('/');
-    if (!endsWithKzp(value)) value += separatorLast ? "Skin.kzp" : "\\Skin.kzp";
+    if (!endsWithKzp(value))
+        value += separatorLast ? "Skin.kzp" : "\\Skin.kzp";
     return resolveRelativePath(value, programDir);
 }
 
@@ -89,8 +99,7 @@ QByteArray programDirectory()
     return platform::extractFilePath(platform::programPath());
 }
 
-QList<QByteArray> configSearchPath(const QByteArray& programHostDir,
-                                   const std::function<QByteArray(const char*)>& env)
+QList<QByteArray> configSearchPath(const QByteArray& programHostDir, const std::function<QByteArray(const char*)>& env)
 {
     QList<QByteArray> folders;
     const QByteArray configHome = env("XDG_CONFIG_HOME");
@@ -101,18 +110,24 @@ QList<QByteArray> configSearchPath(const QByteArray& programHostDir,
         folders.push_back(home + "/.config");
     bool anyDir = false;
     for (const auto& dir : segments(env("XDG_CONFIG_DIRS"), ':')) {
-        if (!dir.startsWith('/')) continue;
+        if (!dir.startsWith('/'))
+            continue;
         folders.push_back(dir);
         anyDir = true;
     }
-    if (!anyDir) folders.push_back("/etc/xdg");
+    if (!anyDir)
+        folders.push_back("/etc/xdg");
 
-    const auto clean = [](const QByteArray& path) { return QFile::encodeName(QDir::cleanPath(QFile::decodeName(path))); };
+    const auto clean = [](const QByteArray& path) {
+        return QFile::encodeName(QDir::cleanPath(QFile::decodeName(path)));
+    };
     QList<QByteArray> files;
-    for (const auto& folder : folders) files.push_back(clean(folder + "/vornaly/config.ini"));
+    for (const auto& folder : folders)
+        files.push_back(clean(folder + "/vornaly/config.ini"));
     if (!programHostDir.isEmpty()) {
         const QByteArray own = clean(programHostDir + "/" VORNALY_INSTALL_CONFIG_DIR "/config.ini");
-        if (!files.contains(own)) files.push_back(own);
+        if (!files.contains(own))
+            files.push_back(own);
     }
     return files;
 }
@@ -120,17 +135,20 @@ QList<QByteArray> configSearchPath(const QByteArray& programHostDir,
 QByteArray configFilePath(const QByteArray& programDir)
 {
     const QByteArray beside = programDir + "config.ini";
-    if (platform::fileExists(beside)) return beside;
+    if (platform::fileExists(beside))
+        return beside;
     const auto env = [](const char* name) { return QByteArray(std::getenv(name)); };
     for (const auto& file : configSearchPath(platform::toHostPath(programDir), env))
-        if (QFileInfo(QFile::decodeName(file)).isFile()) return platform::toSystemPath(file);
+        if (QFileInfo(QFile::decodeName(file)).isFile())
+            return platform::toSystemPath(file);
     return beside;
 }
 
 void readConfigDrives(const QByteArray& programDir)
 {
     const QByteArray file = configFilePath(programDir);
-    if (file == programDir + "config.ini") return;
+    if (file == programDir + "config.ini")
+        return;
     QByteArray host = platform::toHostPath(file);
     const auto config = platform::IniFile::fromBytes(platform::readWholeHostFile(host).value_or(QByteArray()));
     host.truncate(host.lastIndexOf('/') + 1);
@@ -151,6 +169,7 @@ QByteArray locateSkinPackage()
 
 int readVersionNumber(const QByteArray& path, QByteArrayView key)
 {
-    if (!platform::fileExists(path)) return -1;
+    if (!platform::fileExists(path))
+        return -1;
     return versionNumber(platform::readProfileString(path, "Version", key));
 }

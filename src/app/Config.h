@@ -36,8 +36,7 @@ QByteArray programDirectory();
 // $XDG_CONFIG_HOME (else ~/.config), each folder of $XDG_CONFIG_DIRS (else /etc/xdg), then the
 // installation's own configuration folder found from the program's place (an install outside
 // /usr). Relative folders in the variables are ignored, as XDG asks. env reads a variable.
-QList<QByteArray> configSearchPath(const QByteArray& programHostDir,
-                                   const std::function<QByteArray(const char*)>& env);
+QList<QByteArray> configSearchPath(const QByteArray& programHostDir, const std::function<QByteArray(const char*)>& env);
 
 // The config.ini the program reads: programDir + "config.ini" when it exists, else the first file
 // of configSearchPath that exists (system form), else programDir + "config.ini" (absent).

@@ -65,7 +65,7 @@ QLabel* transparentLabel(QWidget* parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()> terminate)
 {
@@ -78,7 +78,8 @@ TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()>
     s.terminate = std::move(terminate);
     s.runOpenDialog = execSkinPackageDialog;
     s.showSplash = [](const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds) {
-        if (!SplashWin) return;
+        if (!SplashWin)
+            return;
         SplashWin->skinDir = skinDir;
         SplashWin->picturePath = picturePath;
         SplashWin->displaySeconds = displaySeconds;
@@ -87,8 +88,9 @@ TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()>
     return s;
 }
 
-TfrmMain::TfrmMain(TfrmMainServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services))
+TfrmMain::TfrmMain(TfrmMainServices services, QWidget* parent) :
+    QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+    services_(std::move(services))
 {
     frmMain = this;
     createControls();
@@ -100,7 +102,8 @@ TfrmMain::~TfrmMain()
 {
     FormDestroy();
     destroySkinHelpers();
-    if (frmMain == this) frmMain = nullptr;
+    if (frmMain == this)
+        frmMain = nullptr;
 }
 
 void TfrmMain::createControls()
@@ -110,7 +113,7 @@ void TfrmMain::createControls()
     setWindowIcon(programIcon());
     resize(769, 288);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);  // clBtnText
+    pal.setColor(QPalette::Window, Qt::black); // clBtnText
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -137,13 +140,15 @@ void TfrmMain::createControls()
     addressFont.setPixelSize(19);
     myURLa->setFont(addressFont);
     QPalette addressPal = myURLa->palette();
-    addressPal.setColor(QPalette::Text, QColor(0x00, 0x80, 0x00));  // clGreen
+    addressPal.setColor(QPalette::Text, QColor(0x00, 0x80, 0x00)); // clGreen
     myURLa->setPalette(addressPal);
     myURLa->setItemDelegate(new FixedRowHeight(myURLa));
     myURLa->lineEdit()->installEventFilter(this);
 
-    if (services_.createMediaPlayer) musicBGD = services_.createMediaPlayer();
-    if (musicBGD) musicBGD->setNotifyHandler([this](platform::MediaNotifyValue v) { musicBGDNotify(v); });
+    if (services_.createMediaPlayer)
+        musicBGD = services_.createMediaPlayer();
+    if (musicBGD)
+        musicBGD->setNotifyHandler([this](platform::MediaNotifyValue v) { musicBGDNotify(v); });
 
     myHTML = services_.createBrowser(this);
     myHTML->setFocusPolicy(Qt::StrongFocus);
@@ -235,15 +240,19 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FormShow()
 {
-    if (!splashPending) return;
+    if (!splashPending)
+        return;
     splashPending = false;
-    if (startSize == -1 && titleBar == 1) return;
+    if (startSize == -1 && titleBar == 1)
+        return;
 
     const auto decision = skin::decideSplash(skin::SkinFile::load(skinDir + skinFileName), skinDir,
                                              [](const QByteArray& path) { return platform::fileExists(path); });
-    if (!decision.show) return;
+    if (!decision.show)
+        return;
     try {
-        qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(decision.picture) << "for" << decision.seconds << "s";
+        qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(decision.picture) << "for" << decision.seconds
+                                << "s";
         services_.showSplash(skinDir, decision.picture, QByteArray::number(decision.seconds));
     } catch (const std::exception& e) {
         // A splash that cannot be shown is simply left out.
@@ -253,21 +262,25 @@ void TfrmMain::FormShow()
 
 void TfrmMain::FormDestroy()
 {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     destroyed_ = true;
-    if (musicBGD && musicBGD->isOpen()) musicBGD->close();
+    if (musicBGD && musicBGD->isOpen())
+        musicBGD->close();
 }
 
 void TfrmMain::ImageBGDMouseDown(Qt::MouseButton Button, int, int)
 {
-    if (Button != Qt::LeftButton) return;
+    if (Button != Qt::LeftButton)
+        return;
     dragOrigin = services_.cursorPosition();
     dragging = true;
 }
 
 void TfrmMain::ImageBGDMouseMove(Qt::MouseButtons Shift, int, int)
 {
-    if (!(Shift & Qt::LeftButton) || !dragging) return;
+    if (!(Shift & Qt::LeftButton) || !dragging)
+        return;
     const QPoint p = services_.cursorPosition();
     move(x() + (p.x() - dragOrigin.x()), y());
     move(x(), y() + (p.y() - dragOrigin.y()));
@@ -289,7 +302,8 @@ void TfrmMain::Close1Click()
 
 void TfrmMain::Author1Click()
 {
-    if (!Author) return;
+    if (!Author)
+        return;
     Author->skinPackage = skinDir + skinFileName;
     Author->configFile = configFilePath(services_.programDirectory);
     Author->exec();
@@ -314,8 +328,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             ImageBGDMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } else if (watched == ImageExit && event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);

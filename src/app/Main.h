@@ -29,11 +29,11 @@ class myPlayControl;
 // What the main window needs from outside, so tests can hand it fakes. The program passes
 // hostServices(); message boxes and the shell go through the platform's own hooks.
 struct TfrmMainServices {
-    QList<QByteArray> arguments;  // the command line after the program name
-    QByteArray programDirectory;  // system form, ends with a backslash; holds config.ini
+    QList<QByteArray> arguments; // the command line after the program name
+    QByteArray programDirectory; // system form, ends with a backslash; holds config.ini
     TWebBrowserFactory createBrowser;
     std::function<std::unique_ptr<platform::MediaPlayer>()> createMediaPlayer;
-    std::function<QPoint()> cursorPosition;  // screen coordinates
+    std::function<QPoint()> cursorPosition; // screen coordinates
     // Ends the program: the message loop stops, or never starts when called before it.
     std::function<void()> terminate;
     // Shows the skin package dialog: the chosen package (system path), or nothing when cancelled.
@@ -56,11 +56,11 @@ public:
     ~TfrmMain() override;
 
     // Controls, in creation order.
-    QLabel* ImageBGD;    // the skin picture; dragging it moves the window
-    QLabel* myURLs;      // status text
-    QLabel* ImageExit;   // exit picture; a click closes the window
-    QLabel* ImageBGDB;   // hidden holder of the last skin picture as read
-    QComboBox* myURLa;   // address box with the addresses visited
+    QLabel* ImageBGD; // the skin picture; dragging it moves the window
+    QLabel* myURLs; // status text
+    QLabel* ImageExit; // exit picture; a click closes the window
+    QLabel* ImageBGDB; // hidden holder of the last skin picture as read
+    QComboBox* myURLa; // address box with the addresses visited
     std::unique_ptr<platform::MediaPlayer> musicBGD;
     TWebBrowser_V1* myHTML;
     QMenu* PopupMenu1;
@@ -93,9 +93,9 @@ public:
     void ImageBGDMouseDown(Qt::MouseButton Button, int X, int Y);
     void ImageBGDMouseMove(Qt::MouseButtons Shift, int X, int Y);
     void ImageBGDMouseUp(Qt::MouseButton Button, int X, int Y);
-    void Close1Click();   // "Exit"
-    void Author1Click();  // "Information"
-    void Skin1Click();    // "Select Skin"
+    void Close1Click(); // "Exit"
+    void Author1Click(); // "Information"
+    void Skin1Click(); // "Select Skin"
 
     // Skin (MainSkin.cpp).
     bool chooseSkinPackage();

@@ -16,9 +16,12 @@
 namespace {
 
 // A UTF-16 text from the control as the system would hold it.
-QString throughAnsi(const QString& text) { return platform::fromAnsi(platform::toAnsi(text)); }
+QString throughAnsi(const QString& text)
+{
+    return platform::fromAnsi(platform::toAnsi(text));
+}
 
-}  // namespace
+} // namespace
 
 void TfrmMain::navigateTo(const QByteArray& address)
 {
@@ -29,7 +32,8 @@ void TfrmMain::dispatchJump(QObject* Sender)
 {
     auto* button = qobject_cast<TSkinButton*>(Sender);
     const myControlInfo* info = button ? button->info() : nullptr;
-    if (!info) return;
+    if (!info)
+        return;
     const browse::JumpEntry entry{info->target, info->parameters, info->autoSearch};
     const browse::JumpDecision decision = browse::decideJump(entry, skinDir, resolveRelativePath);
     browse::WidgetJumpHost host(*myHTML, *myURLa, *myURLs, *ImageBGD,
@@ -68,5 +72,6 @@ void TfrmMain::myHTMLNewWindow(const QString& URL, bool& Processed)
 
 void TfrmMain::myURLaKeyDown(int Key, Qt::KeyboardModifiers)
 {
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) navigateTo(platform::toAnsi(myURLa->currentText()));
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        navigateTo(platform::toAnsi(myURLa->currentText()));
 }

@@ -21,40 +21,47 @@ namespace {
 QList<QByteArray> droppedFiles(const QMimeData* data)
 {
     QList<QByteArray> files;
-    if (!data) return files;
+    if (!data)
+        return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files << QFile::encodeName(url.toLocalFile());
+        if (url.isLocalFile())
+            files << QFile::encodeName(url.toLocalFile());
     return files;
 }
 
-}  // namespace
+} // namespace
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
 void TfrmMain::dropEvent(QDropEvent* event)
 {
     const QList<QByteArray> files = droppedFiles(event->mimeData());
-    if (files.isEmpty()) return;
+    if (files.isEmpty())
+        return;
     event->acceptProposedAction();
     onFilesDropped(files);
 }
 
 void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
 {
-    if (hostPaths.isEmpty()) return;
+    if (hostPaths.isEmpty())
+        return;
     const QByteArray path = platform::toSystemPath(hostPaths.first()).left(259);
     const QByteArray key = path.mid(path.lastIndexOf('\\') + 1);
     const QByteArray name = lookUpPictureName(key, skinDir, tableFileName);
     qCInfo(lcApp).noquote() << "dropped:" << platform::fromAnsi(key) << "->" << platform::fromAnsi(name);
     const QByteArray file = platform::joinPath(contentRoot, name);
-    if (!platform::fileExists(file)) return;
+    if (!platform::fileExists(file))
+        return;
 
     // An unknown or broken picture raises the loader's error for the exception display.
     const QImage picture = platform::loadRegisteredPicture(file);
-    if (!DemoImage) return;
+    if (!DemoImage)
+        return;
     DemoImage->Image->setPixmap(QPixmap::fromImage(picture));
     DemoImage->Image->adjustSize();
     DemoImage->setWindowTitle(platform::fromAnsi(name));

@@ -24,8 +24,10 @@
 void TfrmMain::createSkinHelpers()
 {
     skin::registerPictureFormats();
-    if (!myPlayControl) myPlayControl = new ::myPlayControl;
-    if (!myCommon) myCommon = new ::myCommon;
+    if (!myPlayControl)
+        myPlayControl = new ::myPlayControl;
+    if (!myCommon)
+        myCommon = new ::myCommon;
 }
 
 void TfrmMain::destroySkinHelpers()
@@ -44,7 +46,8 @@ bool TfrmMain::chooseSkinPackage()
         setupSkinPackageDialog(*OpenDialog1);
     }
     const auto chosen = services_.runOpenDialog(*OpenDialog1);
-    if (!chosen) return false;
+    if (!chosen)
+        return false;
     const ChosenPackage package = splitChosenPackage(*chosen);
     skinDir = package.skinDir;
     skinFileName = package.skinFileName;
@@ -53,7 +56,8 @@ bool TfrmMain::chooseSkinPackage()
 
 void TfrmMain::Skin1Click()
 {
-    if (!chooseSkinPackage()) return;
+    if (!chooseSkinPackage())
+        return;
     placeOnLoad = true;
     loadSkin(skinDir + skinFileName);
 }
@@ -96,10 +100,19 @@ skin::SkinTarget TfrmMain::skinTarget()
     };
     services.jump = [this](TSkinButton* button) { dispatchJump(button); };
     services.fail = [this](const char* message) { fail(message); };
-    const skin::SkinControls controls{.form = this, .ImageBGD = ImageBGD, .ImageBGDB = ImageBGDB, .myURLs = myURLs,
-                                      .myURLa = myURLa, .ImageExit = ImageExit, .myHTML = myHTML};
-    return skin::SkinTarget{.controls = controls, .fields = *this, .buttons = *myPlayControl,
-                            .music = musicBGD.get(), .common = *myCommon, .services = std::move(services)};
+    const skin::SkinControls controls{.form = this,
+                                      .ImageBGD = ImageBGD,
+                                      .ImageBGDB = ImageBGDB,
+                                      .myURLs = myURLs,
+                                      .myURLa = myURLa,
+                                      .ImageExit = ImageExit,
+                                      .myHTML = myHTML};
+    return skin::SkinTarget{.controls = controls,
+                            .fields = *this,
+                            .buttons = *myPlayControl,
+                            .music = musicBGD.get(),
+                            .common = *myCommon,
+                            .services = std::move(services)};
 }
 
 void TfrmMain::loadSkin(const QByteArray& path)

@@ -16,9 +16,11 @@ QByteArray scanPictureTable(QByteArrayView data, const QByteArray& key)
                 found = true;
             }
         } else if (c == '\r') {
-            if (found) return token;
+            if (found)
+                return token;
             token.clear();
-            if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
+            if (i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
         } else {
             token += c;
         }
@@ -34,7 +36,8 @@ QByteArray pictureTablePath(const QByteArray& skinDir, const QByteArray& tableFi
 QByteArray lookUpPictureName(const QByteArray& key, const QByteArray& skinDir, const QByteArray& tableFileName)
 {
     const auto raw = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
-    if (!raw) return "0";
+    if (!raw)
+        return "0";
     // Each line on its own: a table may mix UTF-8 lines with lines in the skin's code page.
     QByteArray data;
     for (const QByteArray& line : raw->split('\n'))

@@ -7,7 +7,7 @@
 #include <optional>
 
 struct StartParameters {
-    QByteArray skinDir;        // ends with a backslash, or empty for a bare name in the current directory
+    QByteArray skinDir; // ends with a backslash, or empty for a bare name in the current directory
     QByteArray skinFileName;
     QByteArray startAddress;
     QByteArray tableFileName;
@@ -16,15 +16,15 @@ struct StartParameters {
 };
 
 enum class StartDecision {
-    load,        // load skinDir + skinFileName
-    chooseSkin,  // nothing found: let the user pick a package; stop when they cancel
+    load, // load skinDir + skinFileName
+    chooseSkin, // nothing found: let the user pick a package; stop when they cancel
 };
 
 // What the rules may look at besides the arguments.
 struct StartEnvironment {
-    std::function<bool(const QByteArray&)> fileExists;  // system path
-    std::function<QByteArray()> locateSkinPackage;      // the package config.ini names
-    std::function<QByteArray()> currentDirectory;       // system form
+    std::function<bool(const QByteArray&)> fileExists; // system path
+    std::function<QByteArray()> locateSkinPackage; // the package config.ini names
+    std::function<QByteArray()> currentDirectory; // system form
     // A package path typed on a Linux command line is a host path; system texts pass unchanged.
     std::function<QByteArray(const QByteArray&)> toSystemPath;
 };

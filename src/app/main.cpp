@@ -1,6 +1,6 @@
 // Program entry: the application object, the four windows, the message loop.
-#include "app/Config.h"
 #include "app/Main.h"
+#include "app/Config.h"
 #include "app/StartRules.h"
 #include "platform/Application.h"
 #include "platform/Args.h"
@@ -47,7 +47,8 @@ int main(int argc, char** argv)
         DemoImage = new TDemoImage;
         if (!terminated) {
             mainWindow->show();
-            if (!terminated) app.exec();
+            if (!terminated)
+                app.exec();
         }
     } catch (const std::exception&) {
         platform::Application::showException(std::current_exception());

@@ -32,17 +32,29 @@ void openNewWindowRequest(const QString& url, bool& processed, const QByteArray&
 }
 
 WidgetJumpHost::WidgetJumpHost(TWebBrowser_V1& browser, QComboBox& addressBox, QLabel& statusLabel,
-                               QWidget& skinPicture, Search search)
-    : browser_(browser), addressBox_(addressBox), statusLabel_(statusLabel), skinPicture_(skinPicture),
-      search_(std::move(search))
+                               QWidget& skinPicture, Search search) :
+    browser_(browser),
+    addressBox_(addressBox),
+    statusLabel_(statusLabel),
+    skinPicture_(skinPicture),
+    search_(std::move(search))
 {
 }
 
-void WidgetJumpHost::setAddressText(const QByteArray& text) { addressBox_.setEditText(platform::fromAnsi(text)); }
+void WidgetJumpHost::setAddressText(const QByteArray& text)
+{
+    addressBox_.setEditText(platform::fromAnsi(text));
+}
 
-QByteArray WidgetJumpHost::addressText() const { return platform::toAnsi(addressBox_.currentText()); }
+QByteArray WidgetJumpHost::addressText() const
+{
+    return platform::toAnsi(addressBox_.currentText());
+}
 
-void WidgetJumpHost::navigateTo(const QByteArray& address) { browse::navigateTo(browser_, address); }
+void WidgetJumpHost::navigateTo(const QByteArray& address)
+{
+    browse::navigateTo(browser_, address);
+}
 
 int WidgetJumpHost::shellOpen(const QByteArray& file, const QByteArray& parameters, const QByteArray& directory)
 {
@@ -54,7 +66,10 @@ void WidgetJumpHost::startFurtherWindow(const QByteArray& packagePath, const QBy
     browse::startFurtherWindow(packagePath, address);
 }
 
-void WidgetJumpHost::setStatusText(const QByteArray& text) { showStatusText(statusLabel_, platform::fromAnsi(text)); }
+void WidgetJumpHost::setStatusText(const QByteArray& text)
+{
+    showStatusText(statusLabel_, platform::fromAnsi(text));
+}
 
 void WidgetJumpHost::setWaitCursor(bool waiting)
 {
@@ -72,6 +87,9 @@ bool WidgetJumpHost::searchFile(const QByteArray& fileName, const QByteArray& ro
     return found;
 }
 
-void WidgetJumpHost::showMessage(const QByteArray& text) { platform::showMessage(text); }
+void WidgetJumpHost::showMessage(const QByteArray& text)
+{
+    platform::showMessage(text);
+}
 
 } // namespace browse

@@ -97,14 +97,9 @@ void executeJump(const JumpDecision& d, JumpHost& host)
         host.setAddressText(d.address);
         host.navigateTo(host.addressText());
         return;
-    case JumpAction::ExternalBrowser:
-        host.shellOpen(d.file, d.parameters, QByteArray());
-        return;
-    case JumpAction::FurtherWindow:
-        host.startFurtherWindow(d.packagePath, d.address);
-        return;
-    case JumpAction::StartProgram:
-        break;
+    case JumpAction::ExternalBrowser: host.shellOpen(d.file, d.parameters, QByteArray()); return;
+    case JumpAction::FurtherWindow: host.startFurtherWindow(d.packagePath, d.address); return;
+    case JumpAction::StartProgram: break;
     }
 
     if (host.shellOpen(d.file, d.parameters, QByteArray()) > 32 || !d.autoSearch)

@@ -15,10 +15,10 @@ struct JumpEntry {
 };
 
 enum class JumpAction {
-    Navigate,        // show `address` in the address box and open it in the embedded browser
+    Navigate, // show `address` in the address box and open it in the embedded browser
     ExternalBrowser, // shell open of `file` ("iexplore.exe") with `parameters` (the address)
-    FurtherWindow,   // a further process of this program on `packagePath`, first page `address`
-    StartProgram,    // shell open of `file` with `parameters`; on failure maybe search for it
+    FurtherWindow, // a further process of this program on `packagePath`, first page `address`
+    StartProgram, // shell open of `file` with `parameters`; on failure maybe search for it
 };
 
 struct JumpDecision {

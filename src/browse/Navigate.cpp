@@ -13,9 +13,15 @@ namespace browse {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // True for a file address written the Windows way; `path` is then the path after the scheme.
 bool windowsFilePath(const QByteArray& address, QByteArray& path)
@@ -26,8 +32,8 @@ bool windowsFilePath(const QByteArray& address, QByteArray& path)
     while (i < address.size() && isSeparator(address[i]))
         ++i;
     const QByteArray rest = address.mid(i);
-    const bool drive = rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':'
-                       && (rest.size() == 2 || isSeparator(rest[2]));
+    const bool drive =
+        rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':' && (rest.size() == 2 || isSeparator(rest[2]));
     if (!drive && !address.mid(5).contains('\\'))
         return false;
     path = rest;

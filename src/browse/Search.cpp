@@ -15,12 +15,15 @@ namespace {
 bool holdsFile(SearchFileSystem& fs, const std::vector<SearchEntry>& entries, const QByteArray& dir,
                const QByteArray& fileName)
 {
-    const bool listed = std::any_of(entries.begin(), entries.end(),
-                                    [&](const SearchEntry& e) { return e.name == fileName; });
+    const bool listed =
+        std::any_of(entries.begin(), entries.end(), [&](const SearchEntry& e) { return e.name == fileName; });
     return listed && fs.fileExists(dir, fileName);
 }
 
-bool isSubdirectory(const SearchEntry& e) { return e.plainDirectory && e.name != "." && e.name != ".."; }
+bool isSubdirectory(const SearchEntry& e)
+{
+    return e.plainDirectory && e.name != "." && e.name != "..";
+}
 
 } // namespace
 
@@ -82,8 +85,8 @@ void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QBy
 QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdrom)
 {
     QByteArray result = value;
-    if (value.size() >= 2 && std::toupper(static_cast<unsigned char>(value[0])) == 'C'
-        && std::toupper(static_cast<unsigned char>(value[1])) == 'D') {
+    if (value.size() >= 2 && std::toupper(static_cast<unsigned char>(value[0])) == 'C' &&
+        std::toupper(static_cast<unsigned char>(value[1])) == 'D') {
         QByteArray drive;
         for (char letter = 'a'; letter <= 'z'; ++letter) {
             drive = QByteArray(1, letter) + ':';
@@ -102,9 +105,8 @@ QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdro
 
 QByteArray resolveContentDrive(const QByteArray& value)
 {
-    return resolveContentDrive(value, [](const QByteArray& drive) {
-        return platform::getDriveType(drive) == platform::DriveType::CDRom;
-    });
+    return resolveContentDrive(
+        value, [](const QByteArray& drive) { return platform::getDriveType(drive) == platform::DriveType::CDRom; });
 }
 
 void searchHostKeepingWindowPainted(const QByteArray& fileName, const QByteArray& root, TSearchResult& result)

@@ -7,8 +7,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-TWebEngineBrowser::TWebEngineBrowser(QWidget* parent)
-    : TWebBrowser_V1(parent), view_(new QWebEngineView(this))
+TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) : TWebBrowser_V1(parent), view_(new QWebEngineView(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,8 +35,10 @@ void TWebEngineBrowser::Navigate(const QString& URL)
 {
     qCInfo(lcBrowse).noquote() << "Navigate" << URL;
     const QUrl url = QUrl::fromUserInput(URL);
-    if (!url.isValid()) return;
-    if (home_.isEmpty()) home_ = url;
+    if (!url.isValid())
+        return;
+    if (home_.isEmpty())
+        home_ = url;
     view_->load(url);
 }
 
@@ -68,7 +69,8 @@ void TWebEngineBrowser::Stop()
 void TWebEngineBrowser::GoHome()
 {
     qCInfo(lcBrowse) << "GoHome";
-    if (!home_.isEmpty()) view_->load(home_);
+    if (!home_.isEmpty())
+        view_->load(home_);
 }
 
 QString TWebEngineBrowser::LocationURL() const
@@ -95,7 +97,8 @@ void TWebEngineBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request
     qCInfo(lcBrowse).noquote() << "new window requested:" << url;
     bool processed = false;
     emit NewWindow(url, processed);
-    if (processed) return;
+    if (processed)
+        return;
     // Nobody took it: the control opens a plain window of its own.
     auto* window = new TWebEngineBrowser;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,7 +12,7 @@ namespace browse {
 namespace {
 // Deep trees recurse deeply; a path can hold thousands of levels.
 constexpr unsigned kWorkerStack = 64u * 1024u * 1024u;
-}
+} // namespace
 
 void runWithoutUserInput(const std::function<void()>& work)
 {

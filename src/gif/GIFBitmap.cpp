@@ -63,7 +63,8 @@ bool indexedColors(const QImage& bitmap, QList<QRgb>& colors, std::vector<int>& 
 void TGIFSubImage::Assign(const QImage& bitmap)
 {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0 ||
-        int64_t(bitmap.width()) * bitmap.height() > GIFMaximumFramePixels || bitmap.width() > 65535 || bitmap.height() > 65535)
+        int64_t(bitmap.width()) * bitmap.height() > GIFMaximumFramePixels || bitmap.width() > 65535 ||
+        bitmap.height() > 65535)
         throw GIFException("Invalid image dimensions");
     QList<QRgb> colors;
     std::vector<int> indices;

@@ -5,7 +5,10 @@
 #include <numeric>
 
 namespace {
-TColor toColor(const TGIFColor& c) { return RGBColor(c.Red, c.Green, c.Blue); }
+TColor toColor(const TGIFColor& c)
+{
+    return RGBColor(c.Red, c.Green, c.Blue);
+}
 TGIFColor fromColor(TColor c)
 {
     return TGIFColor{uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF)};
@@ -178,7 +181,8 @@ void TGIFColorMap::SortByUse()
     BuildHistogram(histogram);
     std::vector<int> order(static_cast<size_t>(count_));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return histogram[size_t(a)] > histogram[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return histogram[size_t(a)] > histogram[size_t(b)]; });
     TColorIndexMap map;
     std::iota(map.begin(), map.end(), uint8_t(0));
     std::vector<TGIFColor> sorted(data_);

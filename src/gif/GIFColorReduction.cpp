@@ -96,7 +96,8 @@ QImage ReduceColors(const QImage& bitmap, TColorReduction reduction, TDitherMode
     TReductionPalette reduced;
     const TPaletteColor* given = palette ? palette->constData() : nullptr;
     const int givenCount = palette ? int(std::min<qsizetype>(palette->size(), 256)) : 0;
-    if (!BuildReductionPalette(reduction, source.rows, reductionBits, given, givenCount, reduced) || reduced.colors.empty())
+    if (!BuildReductionPalette(reduction, source.rows, reductionBits, given, givenCount, reduced) ||
+        reduced.colors.empty())
         return QImage();
 
     QImage result(bitmap.width(), bitmap.height(), QImage::Format_Indexed8);

@@ -35,4 +35,5 @@ QImage ReduceColors(const QImage& bitmap, TColorReduction reduction, TDitherMode
 // `colorBits` (1..8, else "Invalid Bits Per Pixel value") is the depth of the octree: the bits
 // per channel that tell colours apart. Raises "Invalid bitmap list" for an empty list or a null
 // bitmap among them, and "Invalid image dimensions" for a bitmap over GIFMaximumFramePixels.
-QList<QRgb> CreateOptimizedPaletteFromManyBitmaps(const QList<QImage>& bitmaps, int colors, int colorBits, bool windows);
+QList<QRgb> CreateOptimizedPaletteFromManyBitmaps(const QList<QImage>& bitmaps, int colors, int colorBits,
+                                                  bool windows);

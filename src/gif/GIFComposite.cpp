@@ -59,8 +59,7 @@ void TGIFScreen::Dispose(const TGIFSubImage& frame)
                     pixels_[size_t(y) * size_t(width_) + size_t(x)] = 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

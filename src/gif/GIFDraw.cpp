@@ -155,10 +155,22 @@ void forEachPainter(TGIFPainterList& list, F f)
 }
 } // namespace
 
-void TGIFImage::PaintStart() { forEachPainter(painters_, [](TGIFPainter* p) { p->Start(); }); }
-void TGIFImage::PaintPause() { forEachPainter(painters_, [](TGIFPainter* p) { p->Suspend(); }); }
-void TGIFImage::PaintResume() { forEachPainter(painters_, [](TGIFPainter* p) { p->Resume(); }); }
-void TGIFImage::PaintRestart() { forEachPainter(painters_, [](TGIFPainter* p) { p->Restart(); }); }
+void TGIFImage::PaintStart()
+{
+    forEachPainter(painters_, [](TGIFPainter* p) { p->Start(); });
+}
+void TGIFImage::PaintPause()
+{
+    forEachPainter(painters_, [](TGIFPainter* p) { p->Suspend(); });
+}
+void TGIFImage::PaintResume()
+{
+    forEachPainter(painters_, [](TGIFPainter* p) { p->Resume(); });
+}
+void TGIFImage::PaintRestart()
+{
+    forEachPainter(painters_, [](TGIFPainter* p) { p->Restart(); });
+}
 
 void TGIFImage::WaitForPainters(const std::function<bool()>& done)
 {

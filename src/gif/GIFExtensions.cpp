@@ -21,18 +21,20 @@ TColor colorInFrame(TGIFSubImage* frame, uint8_t index)
 
 const TGIFExtensionClassRec TGIFGraphicControlExtension::Class = {
     "TGIFGraphicControlExtension", &construct<TGIFGraphicControlExtension>, &TGIFExtension::DefaultFindSubExtension};
-const TGIFExtensionClassRec TGIFTextExtension::Class = {
-    "TGIFTextExtension", &construct<TGIFTextExtension>, &TGIFExtension::DefaultFindSubExtension};
-const TGIFExtensionClassRec TGIFCommentExtension::Class = {
-    "TGIFCommentExtension", &construct<TGIFCommentExtension>, &TGIFExtension::DefaultFindSubExtension};
+const TGIFExtensionClassRec TGIFTextExtension::Class = {"TGIFTextExtension", &construct<TGIFTextExtension>,
+                                                        &TGIFExtension::DefaultFindSubExtension};
+const TGIFExtensionClassRec TGIFCommentExtension::Class = {"TGIFCommentExtension", &construct<TGIFCommentExtension>,
+                                                           &TGIFExtension::DefaultFindSubExtension};
 const TGIFExtensionClassRec TGIFApplicationExtension::Class = {
     "TGIFApplicationExtension", &construct<TGIFApplicationExtension>, &TGIFApplicationExtension::FindSubExtension};
 const TGIFExtensionClassRec TGIFUnknownAppExtension::Class = {
     "TGIFUnknownAppExtension", &construct<TGIFUnknownAppExtension>, &TGIFApplicationExtension::FindSubExtension};
-const TGIFExtensionClassRec TGIFAppExtNSLoop::Class = {
-    "TGIFAppExtNSLoop", &construct<TGIFAppExtNSLoop>, &TGIFApplicationExtension::FindSubExtension};
+const TGIFExtensionClassRec TGIFAppExtNSLoop::Class = {"TGIFAppExtNSLoop", &construct<TGIFAppExtNSLoop>,
+                                                       &TGIFApplicationExtension::FindSubExtension};
 
-TGIFExtension::TGIFExtension(TGIFSubImage* frame) : TGIFItem(frame ? frame->Image() : nullptr), frame_(frame) {}
+TGIFExtension::TGIFExtension(TGIFSubImage* frame) : TGIFItem(frame ? frame->Image() : nullptr), frame_(frame)
+{
+}
 
 void TGIFExtension::LoadFromStream(TStream& stream)
 {
@@ -351,7 +353,11 @@ void TGIFAppExtNSLoop::SaveData(TStream& stream)
     const uint8_t loops[] = {3, 1, uint8_t(loops_ & 0xFF), uint8_t(loops_ >> 8)};
     stream.WriteBuffer(loops, sizeof loops);
     if (bufferSize_ > 0) {
-        const uint8_t size[] = {5, 2, uint8_t(bufferSize_), uint8_t(bufferSize_ >> 8), uint8_t(bufferSize_ >> 16),
+        const uint8_t size[] = {5,
+                                2,
+                                uint8_t(bufferSize_),
+                                uint8_t(bufferSize_ >> 8),
+                                uint8_t(bufferSize_ >> 16),
                                 uint8_t(bufferSize_ >> 24)};
         stream.WriteBuffer(size, sizeof size);
     }

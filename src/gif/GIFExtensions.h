@@ -86,7 +86,7 @@ private:
 class TGIFTextExtension : public TGIFExtension {
 public:
     static const TGIFExtensionClassRec Class;
-    explicit TGIFTextExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+    explicit TGIFTextExtension(TGIFSubImage* frame) : TGIFExtension(frame) { }
     uint8_t GetExtensionType() const override { return 0x01; }
     TGIFExtensionClass ClassType() const override { return &Class; }
     void Assign(const TPersistent* source) override;
@@ -113,7 +113,7 @@ private:
 class TGIFCommentExtension : public TGIFExtension {
 public:
     static const TGIFExtensionClassRec Class;
-    explicit TGIFCommentExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+    explicit TGIFCommentExtension(TGIFSubImage* frame) : TGIFExtension(frame) { }
     uint8_t GetExtensionType() const override { return 0xFE; }
     TGIFExtensionClass ClassType() const override { return &Class; }
     void Assign(const TPersistent* source) override;
@@ -128,7 +128,7 @@ private:
 class TGIFApplicationExtension : public TGIFExtension {
 public:
     static const TGIFExtensionClassRec Class;
-    explicit TGIFApplicationExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+    explicit TGIFApplicationExtension(TGIFSubImage* frame) : TGIFExtension(frame) { }
     uint8_t GetExtensionType() const override { return 0xFF; }
     TGIFExtensionClass ClassType() const override { return &Class; }
     void Assign(const TPersistent* source) override;
@@ -144,7 +144,7 @@ public:
     TGIFApplicationRec& Record() { return rec_; }
     std::string Identifier() const { return std::string(rec_.Identifier.begin(), rec_.Identifier.end()); }
     std::string Authentication() const { return std::string(rec_.Authentication.begin(), rec_.Authentication.end()); }
-    void SetIdentifier(const std::string& identifier);         // padded with zeros to 8
+    void SetIdentifier(const std::string& identifier); // padded with zeros to 8
     void SetAuthentication(const std::string& authentication); // padded with zeros to 3
 
 protected:
@@ -154,7 +154,7 @@ protected:
 // A data sub-block kept as read.
 class TGIFBlock {
 public:
-    explicit TGIFBlock(uint8_t size) : data_(size, 0) {}
+    explicit TGIFBlock(uint8_t size) : data_(size, 0) { }
     uint8_t Size() const { return static_cast<uint8_t>(data_.size()); }
     uint8_t* Data() { return data_.data(); }
     const uint8_t* Data() const { return data_.data(); }
@@ -168,7 +168,7 @@ private:
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {
 public:
     static const TGIFExtensionClassRec Class;
-    explicit TGIFUnknownAppExtension(TGIFSubImage* frame) : TGIFApplicationExtension(frame) {}
+    explicit TGIFUnknownAppExtension(TGIFSubImage* frame) : TGIFApplicationExtension(frame) { }
     TGIFExtensionClass ClassType() const override { return &Class; }
     void Assign(const TPersistent* source) override;
     void SaveData(TStream& stream) override;
@@ -201,4 +201,3 @@ private:
 // Sub-block texts: each sub-block is one line, cut at its first zero byte.
 void ReadSubBlockLines(TStream& stream, TGIFStrings& lines);
 void WriteSubBlockLines(TStream& stream, const TGIFStrings& lines);
-

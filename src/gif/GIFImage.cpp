@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-TGIFImage::TGIFImage()
-    : images_(std::make_unique<TGIFImageList>(this)),
-      header_(std::make_unique<TGIFHeader>(this)),
-      drawOptions_(GIFImageDefaultDrawOptions),
-      colorReduction_(GIFImageDefaultColorReduction),
-      reductionBits_(GIFImageDefaultColorReductionBits),
-      ditherMode_(GIFImageDefaultDitherMode),
-      compression_(GIFImageDefaultCompression),
-      threadPriority_(GIFImageDefaultThreadPriority),
-      animationSpeed_(GIFImageDefaultAnimationSpeed)
+TGIFImage::TGIFImage() :
+    images_(std::make_unique<TGIFImageList>(this)),
+    header_(std::make_unique<TGIFHeader>(this)),
+    drawOptions_(GIFImageDefaultDrawOptions),
+    colorReduction_(GIFImageDefaultColorReduction),
+    reductionBits_(GIFImageDefaultColorReductionBits),
+    ditherMode_(GIFImageDefaultDitherMode),
+    compression_(GIFImageDefaultCompression),
+    threadPriority_(GIFImageDefaultThreadPriority),
+    animationSpeed_(GIFImageDefaultAnimationSpeed)
 {
 }
 
@@ -32,8 +32,8 @@ void TGIFImage::LoadFromStream(TStream& stream)
         const int64_t start = stream.Position();
         try {
             header_->LoadFromStream(stream);
-            if ((limits_.ScreenWidth && GetWidth() > *limits_.ScreenWidth)
-                || (limits_.ScreenHeight && GetHeight() > *limits_.ScreenHeight))
+            if ((limits_.ScreenWidth && GetWidth() > *limits_.ScreenWidth) ||
+                (limits_.ScreenHeight && GetHeight() > *limits_.ScreenHeight))
                 throw GIFException("Invalid image dimensions");
             images_->LoadFromStream(stream, this);
             TGIFTrailer trailer(this);
@@ -222,7 +222,8 @@ QImage TGIFImage::GetBitmap()
         const QList<QRgb> palette = first->GetPalette();
         const QRect area = first->BoundsRect() & screen.rect();
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            const uint8_t* src = first->Data() + int64_t(y - first->Top()) * first->Width() + (area.left() - first->Left());
+            const uint8_t* src =
+                first->Data() + int64_t(y - first->Top()) * first->Width() + (area.left() - first->Left());
             auto* dst = reinterpret_cast<QRgb*>(screen.scanLine(y)) + area.left();
             for (int x = 0; x < area.width(); ++x)
                 dst[x] = palette[src[x]];

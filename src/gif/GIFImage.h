@@ -77,8 +77,8 @@ public:
     TGIFSubImage* Add(const QImage& bitmap);
     // Delivered to OnWarning when one is set; silent otherwise.
     void Warning(TPersistent* sender, TGIFSeverity severity, const std::string& message);
-    void Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
-                  const QRect& rect, const std::string& message);
+    void Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow, const QRect& rect,
+                  const std::string& message);
     void Changed();
 
     // The first frame on the logical screen, kept until the picture changes; null when empty.
@@ -188,8 +188,8 @@ private:
     std::optional<TColor> drawBackgroundColor_;
     TGIFLimits limits_;
     int64_t loadedPixels_ = 0; // frame pixels allocated by the running load
-    TGIFPainter* mainPainter_ = nullptr;            // under the painter list's lock
-    std::unique_ptr<TGIFImageCanvas> drawBitmap_;   // what the main painter paints into
+    TGIFPainter* mainPainter_ = nullptr; // under the painter list's lock
+    std::unique_ptr<TGIFImageCanvas> drawBitmap_; // what the main painter paints into
     bool drawing_ = false;
     // False once the picture is gone: code that ran an event handler checks it before going on.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -162,7 +162,8 @@ void TGIFImageList::LoadFromStream(TStream& stream, TPersistent* parent)
             if (streamSize < 0)
                 streamSize = stream.Size();
             const int64_t position = stream.Position();
-            const auto percent = static_cast<uint8_t>(streamSize > 0 ? std::min<int64_t>(100, position * 100 / streamSize) : 100);
+            const auto percent =
+                static_cast<uint8_t>(streamSize > 0 ? std::min<int64_t>(100, position * 100 / streamSize) : 100);
             picture->Progress(picture, psRunning, percent, GIFImageRenderOnLoad, QRect(), "Loading...");
         }
         if (!readBlockByte(stream, b))
@@ -203,7 +204,9 @@ void TGIFExtensionList::LoadFromStream(TStream& stream, TPersistent* parent)
 
 // ---------------------------------------------------------------------------------------------
 
-TGIFHeader::TGIFHeader(TGIFImage* image) : TGIFItem(image), colorMap_(this) {}
+TGIFHeader::TGIFHeader(TGIFImage* image) : TGIFItem(image), colorMap_(this)
+{
+}
 
 void TGIFHeader::Assign(const TPersistent* source)
 {
@@ -224,8 +227,9 @@ void TGIFHeader::Assign(const TPersistent* source)
 void TGIFHeader::LoadFromStream(TStream& stream)
 {
     const auto isGIF = [](const char* s) {
-        return std::toupper(static_cast<unsigned char>(s[0])) == 'G' && std::toupper(static_cast<unsigned char>(s[1])) == 'I' &&
-               std::toupper(static_cast<unsigned char>(s[2])) == 'F';
+        return std::toupper(static_cast<unsigned char>(s[0])) == 'G' &&
+            std::toupper(static_cast<unsigned char>(s[1])) == 'I' &&
+            std::toupper(static_cast<unsigned char>(s[2])) == 'F';
     };
     const int64_t start = stream.Position();
     char signature[6];

@@ -45,7 +45,7 @@ using TColorIndexMap = std::array<uint8_t, 256>;
 // Base of the stream items: header, frames, extensions, trailer.
 class TGIFItem : public TPersistent {
 public:
-    explicit TGIFItem(TGIFImage* image) : image_(image) {}
+    explicit TGIFItem(TGIFImage* image) : image_(image) { }
     // The lowest GIF version the item needs.
     virtual TGIFVersion GetVersion() const { return gv87a; }
     virtual void Warning(TGIFSeverity severity, const std::string& message);
@@ -62,7 +62,7 @@ protected:
 // An owning, ordered list of items.
 class TGIFList : public TPersistent {
 public:
-    explicit TGIFList(TGIFImage* image) : image_(image) {}
+    explicit TGIFList(TGIFImage* image) : image_(image) { }
     ~TGIFList() override;
     TGIFList(const TGIFList&) = delete;
     TGIFList& operator=(const TGIFList&) = delete;
@@ -72,8 +72,8 @@ public:
     virtual void LoadFromStream(TStream& stream, TPersistent* parent) = 0;
 
     int Add(TGIFItem* item); // takes ownership
-    void Clear();            // frees all items
-    void Delete(int index);  // frees the item
+    void Clear(); // frees all items
+    void Delete(int index); // frees the item
     void Exchange(int a, int b);
     TGIFItem* First() const { return Items(0); }
     TGIFItem* Last() const { return Items(Count() - 1); }
@@ -153,7 +153,7 @@ class TGIFHeader;
 
 class TGIFGlobalColorMap : public TGIFColorMap {
 public:
-    explicit TGIFGlobalColorMap(TGIFHeader* header) : header_(header) {}
+    explicit TGIFGlobalColorMap(TGIFHeader* header) : header_(header) { }
     void Warning(TGIFSeverity severity, const std::string& message) override;
     void BuildHistogram(TUsageCount& histogram) override;
     void MapImages(const TColorIndexMap& map) override;
@@ -166,7 +166,7 @@ private:
 
 class TGIFLocalColorMap : public TGIFColorMap {
 public:
-    explicit TGIFLocalColorMap(TGIFSubImage* frame) : frame_(frame) {}
+    explicit TGIFLocalColorMap(TGIFSubImage* frame) : frame_(frame) { }
     void Warning(TGIFSeverity severity, const std::string& message) override;
     void BuildHistogram(TUsageCount& histogram) override;
     void MapImages(const TColorIndexMap& map) override;

@@ -1,7 +1,7 @@
 // Picture optimisation: every step keeps what a viewer shows (CompositeTimeline) and only makes
 // the stream smaller.
-#include "gif/GIFImage.h"
 #include "gif/GIFOptimize.h"
+#include "gif/GIFImage.h"
 #include "gif/internal/GIFScreen.h"
 #include "gif/internal/LZW.h"
 
@@ -57,7 +57,7 @@ void cleanup(TGIFImage& gif)
             if (auto* gce = dynamic_cast<TGIFGraphicControlExtension*>(extension)) {
                 // Only the frame's first graphic control counts; one that asks for nothing is noise.
                 useless = gce != frame.GraphicControlExtension() || frame.Empty() ||
-                          (transparent < 0 && !gce->UserInput() && gce->DisposalValue() == 0 && gce->Delay() == 0);
+                    (transparent < 0 && !gce->UserInput() && gce->DisposalValue() == 0 && gce->Delay() == 0);
             } else if (dynamic_cast<TGIFAppExtNSLoop*>(extension)) {
                 useless = loopSeen; // viewers read the first loop count only
                 loopSeen = true;
@@ -158,8 +158,8 @@ int64_t encodedSize(TGIFSubImage& frame, const std::vector<uint8_t>& pixels, int
 // Pixels where colour and clear differ may take either value: runs the coder's own steps and picks,
 // pixel by pixel, the value that continues the current string (else the transparent index, which
 // starts the longest strings on unchanged ground).
-std::vector<uint8_t> chooseForLZW(TGIFSubImage& frame, const std::vector<uint8_t>& colour, const std::vector<uint8_t>& clear,
-                                  int width, int height, bool preferClear)
+std::vector<uint8_t> chooseForLZW(TGIFSubImage& frame, const std::vector<uint8_t>& colour,
+                                  const std::vector<uint8_t>& clear, int width, int height, bool preferClear)
 {
     const TGIFColorMap* map = frame.ActiveColorMap();
     const int bits = std::max(2, map && map->Count() > 0 ? map->GetBitsPerPixel() : 8);

@@ -74,7 +74,7 @@ int niceOf(TThreadPriority priority)
 
 class RealPlatform final : public TGIFPaintPlatform {
 public:
-    RealPlatform() : main_(std::this_thread::get_id()) {}
+    RealPlatform() : main_(std::this_thread::get_id()) { }
 
     uint32_t Now() override
     {
@@ -124,7 +124,10 @@ public:
         return true;
     }
 
-    void Queue(std::function<void()> method) override { Post(std::make_shared<Call>(Call{std::move(method), false, false, nullptr})); }
+    void Queue(std::function<void()> method) override
+    {
+        Post(std::make_shared<Call>(Call{std::move(method), false, false, nullptr}));
+    }
 
     void CheckSynchronize(uint32_t milliseconds) override
     {
@@ -177,7 +180,8 @@ private:
         }
         arrived_.notify_all();
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [this] { CheckSynchronize(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [this] { CheckSynchronize(0); }, Qt::QueuedConnection);
     }
 
     std::thread::id main_;

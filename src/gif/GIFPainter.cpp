@@ -15,9 +15,14 @@ std::shared_ptr<TGIFPainter> TGIFPainter::Create(TGIFImage* picture, TGIFCanvas*
 }
 
 TGIFPainter::TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& rect, TGIFDrawOptions options,
-                         TGIFPainter** slot)
-    : picture_(picture), canvas_(canvas), rect_(rect), slot_(slot), options_(options), platform_(GIFPaintPlatform()),
-      speed_(picture->AnimationSpeed())
+                         TGIFPainter** slot) :
+    picture_(picture),
+    canvas_(canvas),
+    rect_(rect),
+    slot_(slot),
+    options_(options),
+    platform_(GIFPaintPlatform()),
+    speed_(picture->AnimationSpeed())
 {
     if (canvas_)
         canvasHandle_ = canvas_->Handle();
@@ -48,9 +53,18 @@ TGIFPainter::TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& re
 
 TGIFPainter::~TGIFPainter() = default;
 
-bool TGIFPainter::HasCompositionBitmap() const { return composer_ && composer_->Compositing(); }
-bool TGIFPainter::HasBackgroundSnapshot() const { return composer_ && composer_->HasSnapshot(); }
-int64_t TGIFPainter::WorkBitmapBytes() const { return composer_ ? composer_->Bytes() : 0; }
+bool TGIFPainter::HasCompositionBitmap() const
+{
+    return composer_ && composer_->Compositing();
+}
+bool TGIFPainter::HasBackgroundSnapshot() const
+{
+    return composer_ && composer_->HasSnapshot();
+}
+int64_t TGIFPainter::WorkBitmapBytes() const
+{
+    return composer_ ? composer_->Bytes() : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Control, from the main thread
@@ -272,8 +286,9 @@ void TGIFPainter::WaitForFrame(int delay, uint32_t& lastTime, int64_t& correctio
     lastTime = now;
     if (Async()) {
         if ((wait.infinite || wait.milliseconds > 0) && wake_) {
-            const uint32_t ms = wait.infinite ? TGIFEvent::kInfinite
-                                              : uint32_t(std::min<int64_t>(wait.milliseconds, TGIFEvent::kInfinite - 1));
+            const uint32_t ms = wait.infinite
+                ? TGIFEvent::kInfinite
+                : uint32_t(std::min<int64_t>(wait.milliseconds, TGIFEvent::kInfinite - 1));
             if (wake_->WaitFor(ms)) {
                 correction = 0;
                 lastTime = platform_.Now();

@@ -62,8 +62,7 @@ public:
 
 private:
     friend class TGIFImage;
-    TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& rect, TGIFDrawOptions options,
-                TGIFPainter** slot);
+    TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& rect, TGIFDrawOptions options, TGIFPainter** slot);
     // The painter's body: restart, pass and frame loops.
     void Execute();
     // Runs the body in the calling thread (synchronous painters), ending with DoOnTerminate.

@@ -14,7 +14,10 @@ static_assert(std::endian::native == std::endian::little, "GIF records are read 
 
 // A colour as red | green << 8 | blue << 16.
 using TColor = uint32_t;
-constexpr TColor RGBColor(int r, int g, int b) { return TColor(r & 0xFF) | TColor(g & 0xFF) << 8 | TColor(b & 0xFF) << 16; }
+constexpr TColor RGBColor(int r, int g, int b)
+{
+    return TColor(r & 0xFF) | TColor(g & 0xFF) << 8 | TColor(b & 0xFF) << 16;
+}
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 enum TProgressStage { psStarting, psRunning, psEnding };
@@ -25,9 +28,15 @@ public:
     constexpr TGIFDrawOptions() = default;
     constexpr TGIFDrawOptions(std::initializer_list<TGIFDrawOption> options)
     {
-        for (TGIFDrawOption o : options) Include(o);
+        for (TGIFDrawOption o : options)
+            Include(o);
     }
-    static constexpr TGIFDrawOptions FromMask(uint16_t mask) { TGIFDrawOptions o; o.mask_ = mask & 0x07FF; return o; }
+    static constexpr TGIFDrawOptions FromMask(uint16_t mask)
+    {
+        TGIFDrawOptions o;
+        o.mask_ = mask & 0x07FF;
+        return o;
+    }
     constexpr uint16_t Mask() const { return mask_; }
     constexpr bool Contains(TGIFDrawOption o) const { return (mask_ >> o) & 1; }
     constexpr void Include(TGIFDrawOption o) { mask_ = uint16_t(mask_ | 1u << o); }
@@ -119,14 +128,14 @@ struct TGIFColor {
 static_assert(sizeof(TGIFScreenRec) == 7 && sizeof(TImageDescriptor) == 10 && sizeof(TGIFGCERec) == 6);
 static_assert(sizeof(TGIFPlainTextExtensionRec) == 13 && sizeof(TGIFApplicationRec) == 11 && sizeof(TGIFColor) == 3);
 
-
 // A set of optimisation options, bit n standing for the option of value n.
 class TGIFOptimizeOptions {
 public:
     constexpr TGIFOptimizeOptions() = default;
     constexpr TGIFOptimizeOptions(std::initializer_list<TGIFOptimizeOption> options)
     {
-        for (TGIFOptimizeOption o : options) mask_ = uint8_t(mask_ | 1u << o);
+        for (TGIFOptimizeOption o : options)
+            mask_ = uint8_t(mask_ | 1u << o);
     }
     static constexpr TGIFOptimizeOptions All() { return {ooCrop, ooMerge, ooCleanup, ooColorMap, ooReduceColors}; }
     constexpr bool Contains(TGIFOptimizeOption o) const { return (mask_ >> o) & 1; }

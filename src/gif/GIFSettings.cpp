@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-const std::array<TGIFVersionRec, 3> GIFVersions = {
-    TGIFVersionRec{'\0', '\0', '\0'}, TGIFVersionRec{'8', '7', 'a'}, TGIFVersionRec{'8', '9', 'a'}};
+const std::array<TGIFVersionRec, 3> GIFVersions = {TGIFVersionRec{'\0', '\0', '\0'}, TGIFVersionRec{'8', '7', 'a'},
+                                                   TGIFVersionRec{'8', '9', 'a'}};
 
 TGIFDrawOptions GIFImageDefaultDrawOptions = {goAsync, goTransparent, goAnimate, goLoop, goDither, goAutoDither};
 TColorReduction GIFImageDefaultColorReduction = rmNetscape;
@@ -78,7 +78,8 @@ TGIFExtensionClass TGIFExtension::FindExtension(TStream& stream)
     if (!stream.ReadByte(label))
         return nullptr;
     const auto& list = TExtensionList();
-    const auto hit = std::find_if(list.rbegin(), list.rend(), [&](const TExtRegistration& r) { return r.Label == label; });
+    const auto hit =
+        std::find_if(list.rbegin(), list.rend(), [&](const TExtRegistration& r) { return r.Label == label; });
     if (hit == list.rend())
         return nullptr;
     TGIFExtensionClass result = hit->Class;
@@ -108,8 +109,8 @@ TGIFExtensionClass TGIFApplicationExtension::FindSubExtension(TGIFExtensionClass
         TGIFApplicationRec rec;
         if (stream.Read(&rec, 11) == 11) {
             const auto& list = TAppExtensionList();
-            const auto hit = std::find_if(list.rbegin(), list.rend(),
-                                          [&](const TAppExtRegistration& r) { return r.Record == rec; });
+            const auto hit =
+                std::find_if(list.rbegin(), list.rend(), [&](const TAppExtRegistration& r) { return r.Record == rec; });
             return hit == list.rend() ? &TGIFUnknownAppExtension::Class : hit->Class;
         }
     }

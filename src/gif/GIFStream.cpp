@@ -96,8 +96,8 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
     return pos_;
 }
 
-TFileStream::TFileStream(const std::string& hostPath, Mode mode)
-    : file_(std::fopen(hostPath.c_str(), mode == fmOpenRead ? "rb" : "wb"))
+TFileStream::TFileStream(const std::string& hostPath, Mode mode) :
+    file_(std::fopen(hostPath.c_str(), mode == fmOpenRead ? "rb" : "wb"))
 {
     if (!file_)
         throw GIFException("Cannot open file \"" + hostPath + "\"");
@@ -121,7 +121,9 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
-    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+        : origin == TSeekOrigin::soCurrent                ? SEEK_CUR
+                                                          : SEEK_END;
     if (std::fseek(file_, offset, whence) != 0 && origin != TSeekOrigin::soCurrent)
         std::fseek(file_, 0, SEEK_SET);
     return std::ftell(file_);

@@ -32,7 +32,7 @@ public:
 // Reads from memory the caller keeps alive; writing is refused.
 class TReadOnlyMemoryStream : public TStream {
 public:
-    explicit TReadOnlyMemoryStream(std::span<const uint8_t> data) : data_(data) {}
+    explicit TReadOnlyMemoryStream(std::span<const uint8_t> data) : data_(data) { }
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -47,7 +47,7 @@ private:
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+    explicit TMemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) { }
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;

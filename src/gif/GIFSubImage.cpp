@@ -10,14 +10,16 @@
 
 namespace {
 // What a frame without any colour table is shown with: the platform's 16 standard colours.
-const QRgb systemColors[16] = {
-    qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0), qRgb(0, 0, 128),   qRgb(128, 0, 128),
-    qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0),
-    qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+const QRgb systemColors[16] = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                               qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                               qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                               qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
 } // namespace
 
-TGIFSubImage::TGIFSubImage(TGIFImage* image)
-    : TGIFItem(image), extensions_(std::make_unique<TGIFExtensionList>(image)), colorMap_(this)
+TGIFSubImage::TGIFSubImage(TGIFImage* image) :
+    TGIFItem(image),
+    extensions_(std::make_unique<TGIFExtensionList>(image)),
+    colorMap_(this)
 {
 }
 
@@ -156,7 +158,8 @@ void TGIFSubImage::AllocatePixels(int64_t size, int fill)
     if (size == 0)
         return;
     // fill < 0 leaves the pixels unset for a caller that writes them all.
-    auto* p = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(size), 1) : std::malloc(static_cast<size_t>(size)));
+    auto* p = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(size), 1)
+                                              : std::malloc(static_cast<size_t>(size)));
     if (!p)
         throw std::bad_alloc();
     if (fill > 0)
@@ -178,7 +181,9 @@ void TGIFSubImage::Decompress(TStream& stream)
     // The decoder writes every pixel: those the data reaches, and the fill for the rest.
     AllocatePixels(size, -1);
     uint8_t none = 0;
-    const TGIFWarningSink sink = [this](TGIFSeverity severity, const std::string& message) { Warning(severity, message); };
+    const TGIFWarningSink sink = [this](TGIFSeverity severity, const std::string& message) {
+        Warning(severity, message);
+    };
     DecompressFrameFilled(stream, data_ ? data_.get() : &none, Width(), Height(), Interlaced(), sink,
                           transparent_ && gce_ ? gce_->TransparentColorIndex() : 0);
 }
@@ -199,8 +204,7 @@ void TGIFSubImage::Compress(TStream& stream)
         // the largest index so that every pixel comes back as it was.
         const uint8_t* p = data_.get();
         const uint8_t top = Empty() ? 0 : *std::max_element(p, p + dataSize_);
-        for (bits = 1; (1 << bits) <= top; ++bits) {
-        }
+        for (bits = 1; (1 << bits) <= top; ++bits) { }
         count = 256;
     }
     const TGIFCompression method = image_ ? image_->Compression() : GIFImageDefaultCompression;
@@ -313,8 +317,9 @@ void TGIFSubImage::RenderDirect()
     // The bitmap shows the frame's own pixels (read-only; a write would detach a copy) and keeps
     // them alive while any copy of it lives.
     auto* keep = new std::shared_ptr<uint8_t>(data_);
-    QImage bitmap(static_cast<const uchar*>(data_.get()), width, height, width, QImage::Format_Indexed8,
-                  [](void* p) { delete static_cast<std::shared_ptr<uint8_t>*>(p); }, keep);
+    QImage bitmap(
+        static_cast<const uchar*>(data_.get()), width, height, width, QImage::Format_Indexed8,
+        [](void* p) { delete static_cast<std::shared_ptr<uint8_t>*>(p); }, keep);
     if (bitmap.isNull()) {
         delete keep;
         throw std::bad_alloc();

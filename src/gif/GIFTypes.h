@@ -10,20 +10,37 @@ enum TGIFVersion { gvUnknown, gv87a, gv89a };
 enum TDisposalMethod { dmNone, dmNoDisposal, dmBackground, dmPrevious };
 enum TGIFCompression { gcLZW, gcRLE };
 enum TColorReduction {
-    rmNone, rmWindows20, rmWindows256, rmWindowsGray, rmMonochrome, rmGrayScale,
-    rmNetscape, rmQuantize, rmQuantizeWindows, rmPalette
+    rmNone,
+    rmWindows20,
+    rmWindows256,
+    rmWindowsGray,
+    rmMonochrome,
+    rmGrayScale,
+    rmNetscape,
+    rmQuantize,
+    rmQuantizeWindows,
+    rmPalette
 };
 enum TDitherMode { dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes };
 enum TGIFOptimizeOption { ooCrop, ooMerge, ooCleanup, ooColorMap, ooReduceColors };
 enum TGIFDrawOption {
-    goAsync, goTransparent, goAnimate, goLoop, goLoopContinously, goValidateCanvas,
-    goDirectDraw, goClearOnLoop, goTile, goDither, goAutoDither
+    goAsync,
+    goTransparent,
+    goAnimate,
+    goLoop,
+    goLoopContinously,
+    goValidateCanvas,
+    goDirectDraw,
+    goClearOnLoop,
+    goTile,
+    goDither,
+    goAutoDither
 };
 enum TGIFSeverity { gsInfo, gsWarning, gsError };
 
 class GIFException : public std::runtime_error {
 public:
-    explicit GIFException(const std::string& message) : std::runtime_error(message) {}
+    explicit GIFException(const std::string& message) : std::runtime_error(message) { }
 };
 
 // Where the codec reports damaged but usable data.

@@ -3,7 +3,7 @@
 
 class VirtualEvent final : public TGIFEvent {
 public:
-    explicit VirtualEvent(TGIFVirtualPlatform& platform) : platform_(platform) {}
+    explicit VirtualEvent(TGIFVirtualPlatform& platform) : platform_(platform) { }
     void SetEvent() override { signalled_ = true; }
     bool WaitFor(uint32_t milliseconds) override { return platform_.Wait(signalled_, milliseconds); }
 

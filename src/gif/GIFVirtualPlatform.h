@@ -14,7 +14,7 @@ class TGIFVirtualPlatform : public TGIFPaintPlatform {
 public:
     // What a wait without limit that nobody ends raises inside the painter.
     struct Blocked : std::runtime_error {
-        Blocked() : std::runtime_error("Painter waits forever") {}
+        Blocked() : std::runtime_error("Painter waits forever") { }
     };
 
     uint32_t Now() override { return now_; }
@@ -39,8 +39,8 @@ public:
     std::function<void(int64_t milliseconds)> OnWait;
     // A synchronous painter's message dispatch; false ends it as a quit message would.
     std::function<bool()> OnProcessMessages;
-    std::vector<int64_t> waits;       // event waits
-    std::vector<uint32_t> sleeps;     // synchronous slices
+    std::vector<int64_t> waits; // event waits
+    std::vector<uint32_t> sleeps; // synchronous slices
     std::vector<TThreadPriority> priorities;
     int yields = 0;
     int synchronized = 0;

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -21,7 +23,8 @@ void Application::showException(std::exception_ptr ptr)
 {
     QString text;
     try {
-        if (ptr) std::rethrow_exception(ptr);
+        if (ptr)
+            std::rethrow_exception(ptr);
         return;
     } catch (const std::exception& e) {
         text = fromAnsi(e.what());

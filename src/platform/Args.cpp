@@ -17,23 +17,29 @@ QList<QByteArray> splitArguments(QByteArrayView text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && isSeparator(text[i])) ++i;
-        if (i >= n) break;
+        while (i < n && isSeparator(text[i]))
+            ++i;
+        if (i >= n)
+            break;
         QByteArray argument;
         // Text beyond the limit is still consumed, so it never turns into further arguments.
         auto add = [&](char c) {
-            if (argument.size() < kMaxArgumentLength) argument.append(c);
+            if (argument.size() < kMaxArgumentLength)
+                argument.append(c);
         };
         while (i < n && !isSeparator(text[i])) {
             if (text[i] == '"') {
                 ++i;
-                while (i < n && text[i] != '"') add(text[i++]);
-                if (i < n) ++i;
+                while (i < n && text[i] != '"')
+                    add(text[i++]);
+                if (i < n)
+                    ++i;
             } else {
                 add(text[i++]);
             }
         }
-        if (!argument.isEmpty()) result.append(argument);
+        if (!argument.isEmpty())
+            result.append(argument);
     }
     return result;
 }

@@ -38,7 +38,7 @@ private:
         std::uint64_t inode = 0;
         std::int64_t changedNs = 0;
         std::int64_t listedNs = 0;
-        QHash<QString, QList<QByteArray>> byFoldedName;  // each list in byte order
+        QHash<QString, QList<QByteArray>> byFoldedName; // each list in byte order
     };
     // A path found before, kept while the directory holding its last component is unchanged: a
     // second look-up of it costs one stat.

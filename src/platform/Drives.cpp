@@ -45,21 +45,25 @@ QByteArray decodeMountField(QByteArrayView field)
 // "/a/b/" -> "/a/b"; "/" stays.
 QByteArray withoutTrailingSlash(QByteArray path)
 {
-    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
     return path;
 }
 
 QByteArray canonicalHostDir(const QByteArray& dir)
 {
     char buffer[PATH_MAX];
-    if (::realpath(dir.constData(), buffer)) return QByteArray(buffer);
+    if (::realpath(dir.constData(), buffer))
+        return QByteArray(buffer);
     return withoutTrailingSlash(dir);
 }
 
 int letterIndex(char letter)
 {
-    if (letter >= 'a' && letter <= 'z') return letter - 'a';
-    if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+    if (letter >= 'a' && letter <= 'z')
+        return letter - 'a';
+    if (letter >= 'A' && letter <= 'Z')
+        return letter - 'A';
     return -1;
 }
 
@@ -70,9 +74,9 @@ int letterIndex(char letter)
 bool MountTable::isPseudoFsType(QByteArrayView fsType)
 {
     static const QSet<QByteArray> pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs",
-        "tracefs", "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc",
-        "efivarfs", "selinuxfs", "autofs", "rpc_pipefs", "nsfs", "nfsd",
+        "proc",     "sysfs",     "devtmpfs", "devpts",     "cgroup",  "cgroup2", "securityfs", "debugfs",
+        "tracefs",  "pstore",    "bpf",      "configfs",   "fusectl", "mqueue",  "hugetlbfs",  "binfmt_misc",
+        "efivarfs", "selinuxfs", "autofs",   "rpc_pipefs", "nsfs",    "nfsd",
     };
     return pseudo.contains(fsType.toByteArray());
 }
@@ -83,13 +87,16 @@ MountTable MountTable::parse(QByteArrayView text)
     qsizetype pos = 0;
     while (pos < text.size()) {
         qsizetype end = text.indexOf('\n', pos);
-        if (end < 0) end = text.size();
+        if (end < 0)
+            end = text.size();
         const QList<QByteArray> fields = text.sliced(pos, end - pos).toByteArray().simplified().split(' ');
         pos = end + 1;
-        if (fields.size() < 3) continue;
-        table.mounts_.append({decodeMountField(fields[0]), withoutTrailingSlash(decodeMountField(fields[1])),
-                              fields[2]});
-        if (isPseudoFsType(fields[2])) table.pseudoMountPoints_.insert(table.mounts_.last().mountPoint);
+        if (fields.size() < 3)
+            continue;
+        table.mounts_.append(
+            {decodeMountField(fields[0]), withoutTrailingSlash(decodeMountField(fields[1])), fields[2]});
+        if (isPseudoFsType(fields[2]))
+            table.pseudoMountPoints_.insert(table.mounts_.last().mountPoint);
     }
     return table;
 }
@@ -115,9 +122,11 @@ DriveTable::DriveTable()
 void DriveTable::setDrive(char letter, QByteArrayView hostRoot, DriveType type)
 {
     const int i = letterIndex(letter);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     if (hostRoot.isEmpty()) {
-        if (i != 'Z' - 'A') drives_[size_t(i)] = Drive{};
+        if (i != 'Z' - 'A')
+            drives_[size_t(i)] = Drive{};
         return;
     }
     drives_[size_t(i)] = Drive{withoutTrailingSlash(hostRoot.toByteArray()), type};
@@ -128,17 +137,22 @@ DriveTable DriveTable::build(const MountTable& mounts, const IniFile& config, QB
     DriveTable table;
     char next = 'D';
     for (const Mount& m : mounts.mounts()) {
-        if (m.fsType != "iso9660" && m.fsType != "udf") continue;
-        if (next >= 'Z') break;
+        if (m.fsType != "iso9660" && m.fsType != "udf")
+            continue;
+        if (next >= 'Z')
+            break;
         table.setDrive(next++, m.mountPoint, DriveType::CDRom);
     }
     for (const QByteArray& key : config.keys("Drives")) {
         // "D", "d:" or "D:\" name drive D.
         const QByteArray k = key.trimmed();
-        if (k.isEmpty() || letterIndex(k[0]) < 0) continue;
-        if (k.size() > 1 && k.mid(1) != ":" && k.mid(1) != ":\\" && k.mid(1) != ":/") continue;
+        if (k.isEmpty() || letterIndex(k[0]) < 0)
+            continue;
+        if (k.size() > 1 && k.mid(1) != ":" && k.mid(1) != ":\\" && k.mid(1) != ":/")
+            continue;
         const char letter = char(k[0] & ~0x20);
-        if (letter == 'Z') continue;
+        if (letter == 'Z')
+            continue;
         QByteArray value = config.readString("Drives", key);
         DriveType type = DriveType::Fixed;
         const qsizetype comma = value.lastIndexOf(',');
@@ -148,7 +162,8 @@ DriveTable DriveTable::build(const MountTable& mounts, const IniFile& config, QB
         }
         if (!value.isEmpty() && !value.startsWith('/')) {
             QByteArray base = configDirectory.toByteArray();
-            if (!base.endsWith('/')) base.append('/');
+            if (!base.endsWith('/'))
+                base.append('/');
             value = base + value;
         }
         table.setDrive(letter, value.isEmpty() ? QByteArray() : canonicalHostDir(value), type);
@@ -165,16 +180,19 @@ QByteArray DriveTable::hostRoot(char letter) const
 DriveType DriveTable::driveType(char letter) const
 {
     const int i = letterIndex(letter);
-    if (i < 0) return DriveType::Unknown;
+    if (i < 0)
+        return DriveType::Unknown;
     return drives_[size_t(i)].root.isEmpty() ? DriveType::NoRootDir : drives_[size_t(i)].type;
 }
 
 DriveType DriveTable::driveType(QByteArrayView rootText) const
 {
     const char letter = driveLetterOf(rootText);
-    if (!letter) return DriveType::Unknown;
+    if (!letter)
+        return DriveType::Unknown;
     // Only a root names a drive; "d:\dir" is no root directory.
-    if (rootText.size() > 3 || (rootText.size() == 3 && !isSeparator(rootText[2]))) return DriveType::NoRootDir;
+    if (rootText.size() > 3 || (rootText.size() == 3 && !isSeparator(rootText[2])))
+        return DriveType::NoRootDir;
     return driveType(letter);
 }
 
@@ -184,7 +202,8 @@ QByteArray DriveTable::toHost(QByteArrayView systemPath) const
     QByteArrayView rest;
     if (const char letter = driveLetterOf(systemPath)) {
         root = hostRoot(letter);
-        if (root.isEmpty()) return {};
+        if (root.isEmpty())
+            return {};
         rest = systemPath.sliced(2);
     } else if (systemPath.startsWith('/')) {
         // Written the Linux way: a host path, whatever drive C: stands for.
@@ -193,17 +212,20 @@ QByteArray DriveTable::toHost(QByteArrayView systemPath) const
         return host;
     } else if (!systemPath.isEmpty() && systemPath[0] == '\\') {
         root = hostRoot('C');
-        if (root.isEmpty()) return {};
+        if (root.isEmpty())
+            return {};
         rest = systemPath;
     } else {
         QByteArray relative = systemPath.toByteArray();
         relative.replace('\\', '/');
         return relative;
     }
-    while (!rest.isEmpty() && isSeparator(rest[0])) rest = rest.sliced(1);
+    while (!rest.isEmpty() && isSeparator(rest[0]))
+        rest = rest.sliced(1);
     QByteArray host = root;
     if (!rest.isEmpty()) {
-        if (!host.endsWith('/')) host.append('/');
+        if (!host.endsWith('/'))
+            host.append('/');
         QByteArray tail = rest.toByteArray();
         tail.replace('\\', '/');
         host.append(tail);
@@ -222,7 +244,8 @@ QByteArray DriveTable::toSystem(QByteArrayView hostPath) const
     qsizetype bestLength = -1;
     for (int i = 0; i < 26; ++i) {
         const QByteArray& root = drives_[size_t(i)].root;
-        if (root.isEmpty() || root.size() <= bestLength) continue;
+        if (root.isEmpty() || root.size() <= bestLength)
+            continue;
         const bool matches = root == "/" ||
             (hostPath.startsWith(root) && (hostPath.size() == root.size() || hostPath[root.size()] == '/'));
         if (matches) {
@@ -230,9 +253,11 @@ QByteArray DriveTable::toSystem(QByteArrayView hostPath) const
             bestLength = root.size();
         }
     }
-    if (best < 0) return {};
+    if (best < 0)
+        return {};
     QByteArrayView rest = hostPath.sliced(drives_[size_t(best)].root == "/" ? 0 : bestLength);
-    while (!rest.isEmpty() && rest[0] == '/') rest = rest.sliced(1);
+    while (!rest.isEmpty() && rest[0] == '/')
+        rest = rest.sliced(1);
     QByteArray system;
     system.append(char('A' + best)).append(":\\");
     QByteArray tail = rest.toByteArray();
@@ -253,7 +278,8 @@ std::vector<std::unique_ptr<MountTable>> retiredMounts;
 
 const MountTable& mountsLocked()
 {
-    if (!currentMounts) currentMounts = std::make_unique<MountTable>(MountTable::readCurrent());
+    if (!currentMounts)
+        currentMounts = std::make_unique<MountTable>(MountTable::readCurrent());
     return *currentMounts;
 }
 
@@ -268,7 +294,8 @@ const MountTable& mounts()
 void setMounts(const MountTable& table)
 {
     QMutexLocker lock(&tablesMutex);
-    if (currentMounts) retiredMounts.push_back(std::move(currentMounts));
+    if (currentMounts)
+        retiredMounts.push_back(std::move(currentMounts));
     currentMounts = std::make_unique<MountTable>(table);
 }
 
@@ -283,7 +310,8 @@ const DriveTable& drives()
         currentDrives = std::make_unique<DriveTable>(DriveTable::build(mountsLocked(), config, dir));
         for (char c = 'A'; c <= 'Z'; ++c)
             if (currentDrives->driveType(c) != DriveType::NoRootDir)
-                qCInfo(lcApp).noquote() << "drive" << QByteArray(1, c) + ":" << "->" << currentDrives->hostRoot(c);
+                qCInfo(lcApp).noquote() << "drive" << QByteArray(1, c) + ":"
+                                        << "->" << currentDrives->hostRoot(c);
     }
     return *currentDrives;
 }
@@ -291,7 +319,8 @@ const DriveTable& drives()
 void setDrives(const DriveTable& table)
 {
     QMutexLocker lock(&tablesMutex);
-    if (currentDrives) retiredDrives.push_back(std::move(currentDrives));
+    if (currentDrives)
+        retiredDrives.push_back(std::move(currentDrives));
     currentDrives = std::make_unique<DriveTable>(table);
 }
 
@@ -308,7 +337,8 @@ QByteArray toSystemPath(QByteArrayView hostPath)
 
 QByteArray joinPath(QByteArrayView directory, QByteArrayView name)
 {
-    if (name.startsWith('/')) return toSystemPath(name);
+    if (name.startsWith('/'))
+        return toSystemPath(name);
     return directory.toByteArray() + name.toByteArray();
 }
 

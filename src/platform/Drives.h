@@ -70,8 +70,7 @@ public:
     DriveTable();
     // The full rule: optical media of the mount table, then config.ini's "Drives" section with
     // relative directories taken from configDirectory (a host directory).
-    static DriveTable build(const MountTable& mounts, const IniFile& config,
-                            QByteArrayView configDirectory);
+    static DriveTable build(const MountTable& mounts, const IniFile& config, QByteArrayView configDirectory);
 
     // letter: 'A'..'Z' or 'a'..'z'. An empty hostRoot takes the letter away (not for Z:).
     void setDrive(char letter, QByteArrayView hostRoot, DriveType type = DriveType::Fixed);

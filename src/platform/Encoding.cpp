@@ -28,10 +28,11 @@ QByteArray converterFor(const QByteArray& name)
 
 class Converter {
 public:
-    explicit Converter(const QByteArray& from) : cd_(::iconv_open("UTF-8", from.constData())) {}
+    explicit Converter(const QByteArray& from) : cd_(::iconv_open("UTF-8", from.constData())) { }
     ~Converter()
     {
-        if (ok()) ::iconv_close(cd_);
+        if (ok())
+            ::iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -50,7 +51,8 @@ public:
             size_t oLeft = sizeof buffer;
             const size_t r = ::iconv(cd_, &in, &inLeft, &o, &oLeft);
             out.append(buffer, o - buffer);
-            if (r != size_t(-1) || errno == E2BIG) continue;
+            if (r != size_t(-1) || errno == E2BIG)
+                continue;
             // EILSEQ, or EINVAL for a sequence cut short by the end of the text.
             out.append(*in);
             ++in;
@@ -85,16 +87,29 @@ bool isValidUtf8(QByteArrayView text)
         int length = 0;
         char32_t cp = 0;
         char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) { length = 2; cp = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { length = 3; cp = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { length = 4; cp = b & 0x07; min = 0x10000; }
-        else return false;
-        if (i + length > n) return false;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else
+            return false;
+        if (i + length > n)
+            return false;
         for (int k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
         i += length;
     }
     return true;
@@ -105,22 +120,28 @@ LegacyEncoding::LegacyEncoding(QByteArrayView name) :
 {
     converter_ = converterFor(name_);
     Converter probe(converter_);
-    if (!probe.ok()) return;
+    if (!probe.ok())
+        return;
     QByteArray ascii = "\t\n\r";
-    for (char c = 0x20; c < 0x7F; ++c) ascii.append(c);
+    for (char c = 0x20; c < 0x7F; ++c)
+        ascii.append(c);
     int undefined = 0;
     valid_ = probe.run(ascii, undefined) == ascii && undefined == 0;
 }
 
 QByteArray LegacyEncoding::decode(QByteArrayView text, bool* complete) const
 {
-    if (complete) *complete = true;
-    if (!valid_ || isValidUtf8(text)) return text.toByteArray();
+    if (complete)
+        *complete = true;
+    if (!valid_ || isValidUtf8(text))
+        return text.toByteArray();
     Converter converter(converter_);
-    if (!converter.ok()) return text.toByteArray();
+    if (!converter.ok())
+        return text.toByteArray();
     int undefined = 0;
     QByteArray out = converter.run(text, undefined);
-    if (complete) *complete = undefined == 0;
+    if (complete)
+        *complete = undefined == 0;
     return out;
 }
 
@@ -153,7 +174,8 @@ const LegacyEncoding& skinEncoding()
 void setSkinEncoding(const LegacyEncoding& encoding)
 {
     QMutexLocker lock(&encodingMutex);
-    if (currentEncoding) retiredEncodings.push_back(std::move(currentEncoding));
+    if (currentEncoding)
+        retiredEncodings.push_back(std::move(currentEncoding));
     currentEncoding = std::make_unique<LegacyEncoding>(encoding);
 }
 

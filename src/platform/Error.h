@@ -8,7 +8,7 @@ namespace platform {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(const std::string& message) : std::runtime_error(message) { }
 };
 
 // A text that is not a valid integer: "'abc' is not a valid integer value".

@@ -25,13 +25,13 @@ bool hostStat(const QByteArray& hostPath, struct stat& st)
 
 bool fileExists(QByteArrayView systemPath)
 {
-    struct stat st {};
+    struct stat st { };
     return hostStat(toHostPath(systemPath), st) && !S_ISDIR(st.st_mode);
 }
 
 bool directoryExists(QByteArrayView systemPath)
 {
-    struct stat st {};
+    struct stat st { };
     return hostStat(toHostPath(systemPath), st) && S_ISDIR(st.st_mode);
 }
 
@@ -39,13 +39,15 @@ QByteArray currentDirectory()
 {
     QByteArray buffer(PATH_MAX, Qt::Uninitialized);
     while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
-        if (errno != ERANGE || buffer.size() > (1 << 20)) return {};
+        if (errno != ERANGE || buffer.size() > (1 << 20))
+            return {};
         buffer.resize(buffer.size() * 2);
     }
     buffer.truncate(qsizetype(::strlen(buffer.constData())));
     QByteArray system = toSystemPath(buffer);
     // Windows style: a trailing backslash only at a drive root.
-    if (system.size() > 3 && system.endsWith('\\')) system.chop(1);
+    if (system.size() > 3 && system.endsWith('\\'))
+        system.chop(1);
     return system;
 }
 
@@ -59,7 +61,8 @@ QByteArray programHostPath()
 {
     QByteArray buffer(PATH_MAX, Qt::Uninitialized);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), size_t(buffer.size()));
-    if (n <= 0 || n >= buffer.size()) return {};
+    if (n <= 0 || n >= buffer.size())
+        return {};
     buffer.truncate(n);
     return buffer;
 }
@@ -73,36 +76,42 @@ QList<DirEntry> listDirectory(QByteArrayView systemDirectory)
 {
     QList<DirEntry> entries;
     const QByteArray host = toHostPath(systemDirectory);
-    if (host.isEmpty()) return entries;
+    if (host.isEmpty())
+        return entries;
     DIR* dir = ::opendir(host.constData());
-    if (!dir) return entries;
+    if (!dir)
+        return entries;
     const int fd = ::dirfd(dir);
     // Pseudo file-system mount points are recognised by their full, resolved path.
     QByteArray resolved;
     if (char* r = ::realpath(host.constData(), nullptr)) {
         resolved = r;
         ::free(r);
-        if (!resolved.endsWith('/')) resolved.append('/');
+        if (!resolved.endsWith('/'))
+            resolved.append('/');
     }
     const MountTable& mountTable = mounts();
     while (dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         DirEntry entry{name, 0};
         unsigned char type = e->d_type;
-        struct stat st {};
+        struct stat st { };
         if (type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
         }
         if (type == DT_LNK) {
             entry.attributes |= faReparsePoint;
-            if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) entry.attributes |= faDirectory;
+            if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                entry.attributes |= faDirectory;
         } else if (type == DT_DIR) {
             entry.attributes |= faDirectory;
             if (!resolved.isEmpty() && mountTable.isPseudoMountPoint(resolved + name))
                 entry.attributes |= faSysFile;
         }
-        if (name.startsWith('.')) entry.attributes |= faHidden;
+        if (name.startsWith('.'))
+            entry.attributes |= faHidden;
         entries.append(entry);
     }
     ::closedir(dir);
@@ -111,11 +120,13 @@ QList<DirEntry> listDirectory(QByteArrayView systemDirectory)
 
 std::optional<QByteArray> readWholeHostFile(QByteArrayView hostPath, qint64 maxBytes)
 {
-    if (hostPath.isEmpty()) return std::nullopt;
+    if (hostPath.isEmpty())
+        return std::nullopt;
     // Non-blocking open: a named pipe must not hang the program; it is refused below anyway.
     const int fd = ::open(hostPath.toByteArray().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
         ::close(fd);
         return std::nullopt;
@@ -126,12 +137,14 @@ std::optional<QByteArray> readWholeHostFile(QByteArrayView hostPath, qint64 maxB
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0 || data.size() + n > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         data.append(chunk, n);
     }
     ::close(fd);

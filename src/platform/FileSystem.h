@@ -18,8 +18,8 @@ enum FileAttribute : unsigned {
 };
 
 struct DirEntry {
-    QByteArray name;           // bytes as the kernel has them
-    unsigned attributes = 0;   // FileAttribute bits
+    QByteArray name; // bytes as the kernel has them
+    unsigned attributes = 0; // FileAttribute bits
     bool isDirectory() const { return attributes & faDirectory; }
 };
 

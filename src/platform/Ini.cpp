@@ -17,8 +17,10 @@ QByteArrayView trimmed(QByteArrayView text)
 {
     qsizetype b = 0;
     qsizetype e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
     return text.sliced(b, e - b);
 }
 
@@ -27,7 +29,8 @@ QByteArray folded(QByteArrayView name)
 {
     QByteArray out = name.toByteArray();
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return out;
 }
 
@@ -35,7 +38,8 @@ QByteArray folded(QByteArrayView name)
 QByteArray asProfileValue(QByteArrayView value)
 {
     const qsizetype nul = value.indexOf('\0');
-    if (nul >= 0) value = value.first(nul);
+    if (nul >= 0)
+        value = value.first(nul);
     return value.first(qMin(value.size(), kMaxProfileValue)).toByteArray();
 }
 
@@ -44,13 +48,15 @@ QByteArray asProfileValue(QByteArrayView value)
 IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
 {
     IniFile ini;
-    if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
     // Index of the section that takes keys; -1 before the first section and under a duplicate.
     qsizetype current = -1;
     qsizetype pos = 0;
     while (pos < data.size()) {
         qsizetype end = data.indexOf('\n', pos);
-        if (end < 0) end = data.size();
+        if (end < 0)
+            end = data.size();
         QByteArrayView line = data.sliced(pos, end - pos);
         pos = end + 1;
         QByteArray decoded;
@@ -60,7 +66,8 @@ IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
             line = decoded;
         }
         line = trimmed(line);
-        if (line.isEmpty()) continue;
+        if (line.isEmpty())
+            continue;
         if (line[0] == '[') {
             const qsizetype close = line.indexOf(']');
             const QByteArray name = trimmed(line.sliced(1, (close < 0 ? line.size() : close) - 1)).toByteArray();
@@ -74,14 +81,18 @@ IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
             }
             continue;
         }
-        if (current < 0) continue;
+        if (current < 0)
+            continue;
         const qsizetype eq = line.indexOf('=');
-        if (eq <= 0) continue;
+        if (eq <= 0)
+            continue;
         const QByteArrayView name = trimmed(line.first(eq));
-        if (name.isEmpty()) continue;
+        if (name.isEmpty())
+            continue;
         Section& section = ini.sections_[size_t(current)];
         const QByteArray key = folded(name);
-        if (section.index.contains(key)) continue;
+        if (section.index.contains(key))
+            continue;
         section.index.insert(key, qsizetype(section.entries.size()));
         section.entries.push_back({name.toByteArray(), asProfileValue(trimmed(line.sliced(eq + 1))), wellEncoded});
     }
@@ -90,7 +101,8 @@ IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
 
 IniFile IniFile::load(QByteArrayView systemPath, const LegacyEncoding* encoding)
 {
-    if (auto data = readWholeFile(systemPath)) return fromBytes(*data, encoding);
+    if (auto data = readWholeFile(systemPath))
+        return fromBytes(*data, encoding);
     return {};
 }
 
@@ -103,7 +115,8 @@ const IniFile::Section* IniFile::findSection(QByteArrayView name) const
 const IniFile::Entry* IniFile::findEntry(QByteArrayView section, QByteArrayView key) const
 {
     const Section* s = findSection(section);
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     const auto it = s->index.constFind(folded(key));
     return it == s->index.cend() ? nullptr : &s->entries[size_t(*it)];
 }
@@ -139,7 +152,8 @@ bool IniFile::hasKey(QByteArrayView section, QByteArrayView key) const
 QList<QByteArray> IniFile::sections() const
 {
     QList<QByteArray> names;
-    for (const Section& s : sections_) names.append(s.name);
+    for (const Section& s : sections_)
+        names.append(s.name);
     return names;
 }
 
@@ -147,7 +161,8 @@ QList<QByteArray> IniFile::keys(QByteArrayView section) const
 {
     QList<QByteArray> names;
     if (const Section* s = findSection(section))
-        for (const Entry& e : s->entries) names.append(e.key);
+        for (const Entry& e : s->entries)
+            names.append(e.key);
     return names;
 }
 

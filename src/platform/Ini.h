@@ -29,8 +29,7 @@ public:
     static IniFile load(QByteArrayView systemPath, const LegacyEncoding* encoding = nullptr);
     static IniFile fromBytes(QByteArrayView data, const LegacyEncoding* encoding = nullptr);
 
-    QByteArray readString(QByteArrayView section, QByteArrayView key,
-                          const QByteArray& defaultValue = {}) const;
+    QByteArray readString(QByteArrayView section, QByteArrayView key, const QByteArray& defaultValue = {}) const;
     // The integer rule of Convert.h; fallback when the key is absent or not an integer.
     int readInteger(QByteArrayView section, QByteArrayView key, int fallback) const;
     bool hasSection(QByteArrayView section) const;
@@ -51,12 +50,12 @@ private:
     struct Section {
         QByteArray name;
         std::vector<Entry> entries;
-        QHash<QByteArray, qsizetype> index;   // lower-cased key -> entry
+        QHash<QByteArray, qsizetype> index; // lower-cased key -> entry
     };
     const Section* findSection(QByteArrayView name) const;
     const Entry* findEntry(QByteArrayView section, QByteArrayView key) const;
     std::vector<Section> sections_;
-    QHash<QByteArray, qsizetype> index_;      // lower-cased name -> section
+    QHash<QByteArray, qsizetype> index_; // lower-cased name -> section
 };
 
 // One read of one value, the file opened only for that read.

@@ -22,18 +22,21 @@ namespace {
 bool probePlaybin()
 {
     void* lib = ::dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return false;
+    if (!lib)
+        return false;
     using InitCheck = int (*)(int*, char***, void**);
     using FactoryFind = void* (*)(const char*);
     using ObjectUnref = void (*)(void*);
     const auto initCheck = reinterpret_cast<InitCheck>(::dlsym(lib, "gst_init_check"));
     const auto find = reinterpret_cast<FactoryFind>(::dlsym(lib, "gst_element_factory_find"));
     const auto unref = reinterpret_cast<ObjectUnref>(::dlsym(lib, "gst_object_unref"));
-    if (!initCheck || !find || !unref || !initCheck(nullptr, nullptr, nullptr)) return false;
+    if (!initCheck || !find || !unref || !initCheck(nullptr, nullptr, nullptr))
+        return false;
     void* factory = find("playbin");
-    if (!factory) return false;
+    if (!factory)
+        return false;
     unref(factory);
-    return true;   // the library stays loaded: the back end uses it
+    return true; // the library stays loaded: the back end uses it
 }
 
 // Qt's player is made, and its source set, only when a piece starts to play, from the event loop:
@@ -44,7 +47,8 @@ class QtMediaPlayer final : public MediaPlayer {
 public:
     ~QtMediaPlayer() override
     {
-        if (player_) player_->stop();
+        if (player_)
+            player_->stop();
     }
     void close() override
     {
@@ -61,7 +65,8 @@ public:
     bool open() override
     {
         close();
-        if (fileName_.isEmpty() || !fileExists(fileName_)) return false;
+        if (fileName_.isEmpty() || !fileExists(fileName_))
+            return false;
         source_ = QUrl::fromLocalFile(QFile::decodeName(toHostPath(fileName_)));
         opened_ = true;
         qCInfo(lcSkin).noquote() << "media open:" << fromAnsi(fileName_) << "ok";
@@ -69,13 +74,16 @@ public:
     }
     bool play() override
     {
-        if (!opened_) return false;
+        if (!opened_)
+            return false;
         playing_ = generation_;
         const long generation = generation_;
         QTimer::singleShot(0, &context_, [this, generation] {
             // Closed or reopened since: that play is over.
-            if (generation != generation_ || playing_ != generation_) return;
-            if (!player_) create();
+            if (generation != generation_ || playing_ != generation_)
+                return;
+            if (!player_)
+                create();
             player_->setSource(source_);
             if (player_->error() != QMediaPlayer::NoError) {
                 finish(MediaNotifyValue::Failure);
@@ -95,26 +103,33 @@ private:
         player_->setAudioOutput(audio_.get());
         // Queued, so a handler may close or reopen the player without pulling it from under the
         // signal that is being delivered.
-        QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &context_,
-                         [this](QMediaPlayer::MediaStatus status) {
-                             if (status == QMediaPlayer::EndOfMedia) finish(MediaNotifyValue::Successful);
-                         }, Qt::QueuedConnection);
-        QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &context_,
-                         [this](QMediaPlayer::Error, const QString& text) {
-                             qCInfo(lcSkin).noquote() << "media error:" << text;
-                             finish(MediaNotifyValue::Failure);
-                         }, Qt::QueuedConnection);
+        QObject::connect(
+            player_.get(), &QMediaPlayer::mediaStatusChanged, &context_,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia)
+                    finish(MediaNotifyValue::Successful);
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            player_.get(), &QMediaPlayer::errorOccurred, &context_,
+            [this](QMediaPlayer::Error, const QString& text) {
+                qCInfo(lcSkin).noquote() << "media error:" << text;
+                finish(MediaNotifyValue::Failure);
+            },
+            Qt::QueuedConnection);
     }
     void finish(MediaNotifyValue value)
     {
         // Only the play that is still current reports, and only once.
-        if (playing_ != generation_) return;
+        if (playing_ != generation_)
+            return;
         playing_ = -1;
         notify(value);
         // Nothing plays now: the pipeline and the audio device are let go, unless the handler
         // has started the next piece already.
         QTimer::singleShot(0, &context_, [this] {
-            if (playing_ != -1 || !player_) return;
+            if (playing_ != -1 || !player_)
+                return;
             player_.reset();
             audio_.reset();
         });
@@ -134,7 +149,7 @@ private:
 // Without a back end: nothing opens, so the music code simply plays nothing.
 class SilentMediaPlayer final : public MediaPlayer {
 public:
-    void close() override {}
+    void close() override { }
     void setFileName(QByteArrayView systemPath) override { fileName_ = systemPath.toByteArray(); }
     QByteArray fileName() const override { return fileName_; }
     bool open() override { return false; }
@@ -155,7 +170,8 @@ bool mediaBackendAvailable()
 
 std::unique_ptr<MediaPlayer> createMediaPlayer()
 {
-    if (mediaBackendAvailable()) return std::make_unique<QtMediaPlayer>();
+    if (mediaBackendAvailable())
+        return std::make_unique<QtMediaPlayer>();
     qCInfo(lcSkin) << "media: GStreamer playbin missing, background music is off";
     return std::make_unique<SilentMediaPlayer>();
 }

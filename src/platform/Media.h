@@ -29,7 +29,8 @@ public:
 protected:
     void notify(MediaNotifyValue value)
     {
-        if (notify_) notify_(value);
+        if (notify_)
+            notify_(value);
     }
 
 private:

@@ -10,8 +10,8 @@ namespace platform {
 enum class MessageKind { Plain, Error };
 
 void showMessage(const QString& text);
-void showMessage(const QByteArray& text);   // a system text
-void showMessage(const char* text);         // a system text
+void showMessage(const QByteArray& text); // a system text
+void showMessage(const char* text); // a system text
 
 // The application's standard exception display: the message of an exception that escaped an
 // event handler, shown the same way (kind Error); the program goes on afterwards.

@@ -7,7 +7,8 @@ namespace {
 qsizetype lastDelimiter(QByteArrayView path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i)
-        if (path[i] == '\\' || path[i] == ':') return i;
+        if (path[i] == '\\' || path[i] == ':')
+            return i;
     return -1;
 }
 
@@ -26,30 +27,36 @@ QByteArray extractFileName(QByteArrayView path)
 QByteArray extractFileExt(QByteArrayView path)
 {
     const qsizetype dot = path.lastIndexOf('.');
-    if (dot < 0 || dot < lastDelimiter(path)) return {};
+    if (dot < 0 || dot < lastDelimiter(path))
+        return {};
     return path.sliced(dot).toByteArray().toLower();
 }
 
 QByteArray includeTrailingBackslash(QByteArrayView path)
 {
     QByteArray result = path.toByteArray();
-    if (!result.endsWith('\\')) result.append('\\');
+    if (!result.endsWith('\\'))
+        result.append('\\');
     return result;
 }
 
 QByteArray excludeTrailingBackslash(QByteArrayView path)
 {
     QByteArray result = path.toByteArray();
-    if (result.endsWith('\\')) result.chop(1);
+    if (result.endsWith('\\'))
+        result.chop(1);
     return result;
 }
 
 char driveLetterOf(QByteArrayView path)
 {
-    if (path.size() < 2 || path[1] != ':') return 0;
+    if (path.size() < 2 || path[1] != ':')
+        return 0;
     const char c = path[0];
-    if (c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return c;
+    if (c >= 'a' && c <= 'z')
+        return char(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z')
+        return c;
     return 0;
 }
 

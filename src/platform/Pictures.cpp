@@ -25,7 +25,8 @@ QImage readWithQt(const QByteArray& data, const char* format)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
-    if (image.isNull()) throw PictureError(reader.errorString().toStdString());
+    if (image.isNull())
+        throw PictureError(reader.errorString().toStdString());
     return image;
 }
 
@@ -85,16 +86,19 @@ QImage loadRegisteredPicture(QByteArrayView systemPath)
         QMutexLocker lock(&r.mutex);
         loader = r.loaders.value(extension);
     }
-    if (!loader) throw PictureError("Unknown picture file extension (" + text(extension) + ")");
+    if (!loader)
+        throw PictureError("Unknown picture file extension (" + text(extension) + ")");
     const auto data = readWholeFile(systemPath);
-    if (!data) throw PictureError("Cannot open file \"" + text(systemPath) + "\"");
+    if (!data)
+        throw PictureError("Cannot open file \"" + text(systemPath) + "\"");
     QImage image;
     try {
         image = loader(*data);
     } catch (const std::exception& e) {
         throw PictureError("Picture \"" + text(systemPath) + "\" cannot be loaded: " + e.what());
     }
-    if (image.isNull()) throw PictureError("Picture \"" + text(systemPath) + "\" cannot be loaded");
+    if (image.isNull())
+        throw PictureError("Picture \"" + text(systemPath) + "\" cannot be loaded");
     return image;
 }
 

@@ -17,14 +17,16 @@ bool isBanded(const std::vector<QRect>& rects)
         const QRect& b = rects[i];
         const bool sameBand = b.top() == a.top() && b.height() == a.height() && b.left() > a.right() + 1;
         const bool nextBand = b.top() > a.bottom();
-        if (!sameBand && !nextBand) return false;
+        if (!sameBand && !nextBand)
+            return false;
     }
     return true;
 }
 
 QRegion unite(const std::vector<QRect>& rects, size_t begin, size_t end)
 {
-    if (end - begin == 1) return QRegion(rects[begin]);
+    if (end - begin == 1)
+        return QRegion(rects[begin]);
     const size_t mid = begin + (end - begin) / 2;
     return unite(rects, begin, mid).united(unite(rects, mid, end));
 }
@@ -36,9 +38,12 @@ QRegion regionFromRects(const QList<QRect>& input)
     std::vector<QRect> rects;
     rects.reserve(size_t(input.size()));
     for (const QRect& r : input)
-        if (!r.isEmpty()) rects.push_back(r);
-    if (rects.empty()) return {};
-    if (!isBanded(rects)) return unite(rects, 0, rects.size());
+        if (!r.isEmpty())
+            rects.push_back(r);
+    if (rects.empty())
+        return {};
+    if (!isBanded(rects))
+        return unite(rects, 0, rects.size());
 
     // Join a band into the one above when both have the same spans and touch.
     std::vector<QRect> merged;
@@ -46,7 +51,8 @@ QRegion regionFromRects(const QList<QRect>& input)
     size_t previousBand = 0, previousCount = 0;
     for (size_t i = 0; i < rects.size();) {
         size_t j = i;
-        while (j < rects.size() && rects[j].top() == rects[i].top()) ++j;
+        while (j < rects.size() && rects[j].top() == rects[i].top())
+            ++j;
         const size_t count = j - i;
         bool joined = previousCount == count && merged[previousBand].bottom() + 1 == rects[i].top();
         for (size_t k = 0; joined && k < count; ++k) {
@@ -54,7 +60,8 @@ QRegion regionFromRects(const QList<QRect>& input)
             joined = up.left() == rects[i + k].left() && up.right() == rects[i + k].right();
         }
         if (joined) {
-            for (size_t k = 0; k < count; ++k) merged[previousBand + k].setBottom(rects[i + k].bottom());
+            for (size_t k = 0; k < count; ++k)
+                merged[previousBand + k].setBottom(rects[i + k].bottom());
         } else {
             previousBand = merged.size();
             previousCount = count;
@@ -69,7 +76,8 @@ QRegion regionFromRects(const QList<QRect>& input)
 
 void setWindowRegion(QWidget* window, const QRegion& region)
 {
-    if (!window) return;
+    if (!window)
+        return;
     // An empty mask would mean "no mask", the whole window; a pixel outside it hides it all.
     window->setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
 }

@@ -16,14 +16,17 @@ namespace {
 // `dir` (ending with a backslash) is `base` plus one more name and its backslash.
 bool isChildOf(const QByteArray& dir, const QByteArray& base, QByteArray& name)
 {
-    if (base.isEmpty() || !base.endsWith('\\') || dir.size() <= base.size() + 1 || !dir.startsWith(base)
-        || !dir.endsWith('\\'))
+    if (base.isEmpty() || !base.endsWith('\\') || dir.size() <= base.size() + 1 || !dir.startsWith(base) ||
+        !dir.endsWith('\\'))
         return false;
     name = dir.mid(base.size(), dir.size() - base.size() - 1);
     return !name.contains('\\') && !name.contains('/') && name != "." && name != "..";
 }
 
-QByteArray withBackslash(const QByteArray& dir) { return dir.endsWith('\\') ? dir : dir + '\\'; }
+QByteArray withBackslash(const QByteArray& dir)
+{
+    return dir.endsWith('\\') ? dir : dir + '\\';
+}
 
 } // namespace
 
@@ -53,7 +56,10 @@ bool HostSearchFileSystem::setCurrentDirectory(const QByteArray& dir)
     return ok;
 }
 
-QByteArray HostSearchFileSystem::currentDirectory() { return platform::currentDirectory(); }
+QByteArray HostSearchFileSystem::currentDirectory()
+{
+    return platform::currentDirectory();
+}
 
 bool HostSearchFileSystem::fileExists(const QByteArray& dir, const QByteArray& name)
 {
@@ -78,7 +84,7 @@ std::vector<SearchEntry> HostSearchFileSystem::listDirectory(const QByteArray& d
             continue;
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN) {
-            struct stat st {};
+            struct stat st { };
             if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
         }

@@ -2,8 +2,8 @@
 // The file search's view of the file system; the walk itself is plain logic in browse/.
 // The host's one keeps to the attribute rules of listDirectory (a directory that is a symbolic
 // link, hidden, or the mount point of a kernel pseudo file system is no plain directory) but
-// reads a directory without resolving its path first, and steps into a subdirectory of the current directory by its name, so a walk costs
-// about what GNU find costs.
+// reads a directory without resolving its path first, and steps into a subdirectory of the current directory by its
+// name, so a walk costs about what GNU find costs.
 #include <QByteArray>
 #include <QSet>
 

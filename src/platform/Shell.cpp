@@ -34,26 +34,27 @@ QByteArray hostCurrentDirectory()
 
 bool hostIsDirectory(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool hostExists(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.constData(), &st) == 0;
 }
 
 bool hostIsExecutableFile(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0;
 }
 
 QByteArray joinHost(const QByteArray& dir, QByteArrayView name)
 {
     QByteArray path = dir;
-    if (!path.endsWith('/')) path.append('/');
+    if (!path.endsWith('/'))
+        path.append('/');
     return path + name.toByteArray();
 }
 
@@ -61,8 +62,8 @@ QByteArray joinHost(const QByteArray& dir, QByteArrayView name)
 bool isAddress(QByteArrayView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' ||
-                               text[i] == '-' || text[i] == '.'))
+    while (i < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
         ++i;
     return i >= 2 && i < text.size() && text[i] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
 }
@@ -70,9 +71,11 @@ bool isAddress(QByteArrayView text)
 // A Windows-style file address ("file:\D:\cd\a.htm") as a host path; else empty.
 QByteArray hostPathOfFileAddress(QByteArrayView address)
 {
-    if (!address.toByteArray().toLower().startsWith("file:")) return {};
+    if (!address.toByteArray().toLower().startsWith("file:"))
+        return {};
     QByteArrayView rest = address.sliced(5);
-    while (!rest.isEmpty() && (rest[0] == '\\' || rest[0] == '/')) rest = rest.sliced(1);
+    while (!rest.isEmpty() && (rest[0] == '\\' || rest[0] == '/'))
+        rest = rest.sliced(1);
     return driveLetterOf(rest) ? toHostPath(rest) : QByteArray();
 }
 
@@ -81,7 +84,8 @@ QString argumentForHost(const QByteArray& argument)
 {
     if (driveLetterOf(argument) && argument.size() > 2 && (argument[2] == '\\' || argument[2] == '/')) {
         const QByteArray host = toHostPath(argument);
-        if (!host.isEmpty()) return hostToQString(host);
+        if (!host.isEmpty())
+            return hostToQString(host);
     }
     return fromAnsi(argument);
 }
@@ -108,7 +112,8 @@ bool startDetached(const QString& program, const QStringList& arguments, const Q
 int openWithDesktop(const QString& target, const QByteArray& workDir)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return kShellNoAssociation;
+    if (opener.isEmpty())
+        return kShellNoAssociation;
     return startDetached(opener, {target}, hostToQString(workDir)) ? kShellStarted : kShellNoAssociation;
 }
 
@@ -116,14 +121,17 @@ int openWithDesktop(const QString& target, const QByteArray& workDir)
 int openInBrowser(QByteArrayView parameters, const QByteArray& workDir)
 {
     const QList<QByteArray> args = splitArguments(parameters);
-    if (args.isEmpty()) return kShellNoAssociation;
+    if (args.isEmpty())
+        return kShellNoAssociation;
     const QByteArray& address = args.first();
     if (const QByteArray host = hostPathOfFileAddress(address); !host.isEmpty())
         return openWithDesktop(hostToQString(host), workDir);
-    if (isAddress(address)) return openWithDesktop(fromAnsi(address), workDir);
+    if (isAddress(address))
+        return openWithDesktop(fromAnsi(address), workDir);
     if (driveLetterOf(address) || address.startsWith('\\')) {
         const QByteArray host = toHostPath(address);
-        if (!host.isEmpty() && hostExists(host)) return openWithDesktop(hostToQString(host), workDir);
+        if (!host.isEmpty() && hostExists(host))
+            return openWithDesktop(hostToQString(host), workDir);
     }
     return openWithDesktop(QStringLiteral("http://") + fromAnsi(address), workDir);
 }
@@ -134,52 +142,64 @@ QByteArray resolveFile(QByteArrayView file, const QByteArray& workDir)
     const bool bare = file.indexOf('\\') < 0 && file.indexOf('/') < 0 && file.indexOf(':') < 0;
     if (bare) {
         const QByteArray local = joinHost(workDir, file);
-        if (hostExists(local)) return local;
+        if (hostExists(local))
+            return local;
         const QByteArray path = qgetenv("PATH");
         for (const QByteArray& dir : path.split(':')) {
-            if (dir.isEmpty()) continue;
+            if (dir.isEmpty())
+                continue;
             const QByteArray candidate = joinHost(dir, file);
-            if (hostIsExecutableFile(candidate)) return candidate;
+            if (hostIsExecutableFile(candidate))
+                return candidate;
         }
         return {};
     }
     QByteArray host = toHostPath(file);
-    if (host.isEmpty()) return {};
-    if (!host.startsWith('/')) host = joinHost(workDir, host);
+    if (host.isEmpty())
+        return {};
+    if (!host.startsWith('/'))
+        host = joinHost(workDir, host);
     return hostExists(host) ? host : QByteArray();
 }
 
 int run(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters, QByteArrayView directory)
 {
-    if (!operation.isEmpty() && operation.toByteArray().toLower() != "open") return kShellNoAssociation;
-    if (file.isEmpty()) return kShellFileNotFound;
+    if (!operation.isEmpty() && operation.toByteArray().toLower() != "open")
+        return kShellNoAssociation;
+    if (file.isEmpty())
+        return kShellFileNotFound;
 
     QByteArray workDir;
     if (directory.isEmpty()) {
         workDir = hostCurrentDirectory();
     } else {
         workDir = toHostPath(directory);
-        if (workDir.isEmpty() || !hostIsDirectory(workDir)) return kShellPathNotFound;
-        if (!workDir.startsWith('/')) workDir = joinHost(hostCurrentDirectory(), workDir);
+        if (workDir.isEmpty() || !hostIsDirectory(workDir))
+            return kShellPathNotFound;
+        if (!workDir.startsWith('/'))
+            workDir = joinHost(hostCurrentDirectory(), workDir);
     }
 
-    if (extractFileName(file).toLower() == "iexplore.exe") return openInBrowser(parameters, workDir);
+    if (extractFileName(file).toLower() == "iexplore.exe")
+        return openInBrowser(parameters, workDir);
     if (const QByteArray host = hostPathOfFileAddress(file); !host.isEmpty())
         return hostExists(host) ? openWithDesktop(hostToQString(host), workDir) : int(kShellFileNotFound);
-    if (isAddress(file)) return openWithDesktop(fromAnsi(file), workDir);
+    if (isAddress(file))
+        return openWithDesktop(fromAnsi(file), workDir);
 
     const QByteArray host = resolveFile(file, workDir);
-    if (host.isEmpty()) return kShellFileNotFound;
+    if (host.isEmpty())
+        return kShellFileNotFound;
     if (hostIsExecutableFile(host)) {
         // This program itself reads system paths, so its arguments stay as written.
         const bool self = isThisProgram(host);
         QStringList arguments;
         for (const QByteArray& a : splitArguments(parameters))
             arguments.append(self ? fromAnsi(a) : argumentForHost(a));
-        return startDetached(hostToQString(host), arguments, hostToQString(workDir)) ? kShellStarted
-                                                                                     : kShellBadFormat;
+        return startDetached(hostToQString(host), arguments, hostToQString(workDir)) ? kShellStarted : kShellBadFormat;
     }
-    if (!hostIsDirectory(host) && ::access(host.constData(), R_OK) != 0) return kShellAccessDenied;
+    if (!hostIsDirectory(host) && ::access(host.constData(), R_OK) != 0)
+        return kShellAccessDenied;
     return openWithDesktop(hostToQString(host), workDir);
 }
 
@@ -194,15 +214,20 @@ bool isShellAddress(QByteArrayView text)
 
 QByteArray locateShellFile(QByteArrayView file, QByteArrayView directory)
 {
-    if (file.isEmpty() || extractFileName(file).toLower() == "iexplore.exe") return {};
+    if (file.isEmpty() || extractFileName(file).toLower() == "iexplore.exe")
+        return {};
     QByteArray workDir = hostCurrentDirectory();
     if (!directory.isEmpty()) {
         workDir = toHostPath(directory);
-        if (workDir.isEmpty() || !hostIsDirectory(workDir)) return {};
-        if (!workDir.startsWith('/')) workDir = joinHost(hostCurrentDirectory(), workDir);
+        if (workDir.isEmpty() || !hostIsDirectory(workDir))
+            return {};
+        if (!workDir.startsWith('/'))
+            workDir = joinHost(hostCurrentDirectory(), workDir);
     }
-    if (const QByteArray host = hostPathOfFileAddress(file); !host.isEmpty()) return hostExists(host) ? host : QByteArray();
-    if (isAddress(file)) return {};
+    if (const QByteArray host = hostPathOfFileAddress(file); !host.isEmpty())
+        return hostExists(host) ? host : QByteArray();
+    if (isAddress(file))
+        return {};
     return resolveFile(file, workDir);
 }
 
@@ -220,7 +245,8 @@ int HostShell::execute(QByteArrayView operation, QByteArrayView file, QByteArray
 bool HostShell::startProgramInstance(const QList<QByteArray>& arguments)
 {
     QStringList args;
-    for (const QByteArray& a : arguments) args.append(fromAnsi(a));
+    for (const QByteArray& a : arguments)
+        args.append(fromAnsi(a));
     return startDetached(hostToQString(programHostPath()), args, hostToQString(hostCurrentDirectory()));
 }
 

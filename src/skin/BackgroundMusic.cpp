@@ -5,8 +5,9 @@
 
 namespace skin {
 
-BackgroundMusic::BackgroundMusic(platform::MediaPlayer* player, std::function<bool(const QByteArray&)> fileExists)
-    : player_(player), exists_(std::move(fileExists))
+BackgroundMusic::BackgroundMusic(platform::MediaPlayer* player, std::function<bool(const QByteArray&)> fileExists) :
+    player_(player),
+    exists_(std::move(fileExists))
 {
     if (!exists_)
         exists_ = [](const QByteArray& p) { return platform::fileExists(p); };
@@ -38,4 +39,4 @@ void BackgroundMusic::musicBGDNotify(platform::MediaNotifyValue value)
     }
 }
 
-}  // namespace skin
+} // namespace skin

@@ -11,8 +11,7 @@ namespace skin {
 class BackgroundMusic {
 public:
     // Works on the window's player, which it does not own (it may be null: no sound at all).
-    explicit BackgroundMusic(platform::MediaPlayer* player,
-                             std::function<bool(const QByteArray&)> fileExists = {});
+    explicit BackgroundMusic(platform::MediaPlayer* player, std::function<bool(const QByteArray&)> fileExists = {});
 
     // A load's music value, used as written: an empty value or a missing file leaves the player
     // alone (music of an earlier skin plays on); otherwise close, set the file, open, play.
@@ -25,4 +24,4 @@ private:
     std::function<bool(const QByteArray&)> exists_;
 };
 
-}  // namespace skin
+} // namespace skin

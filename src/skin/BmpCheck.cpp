@@ -13,9 +13,10 @@ namespace {
 
 uint32_t le32(const QByteArray& d, qsizetype at)
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(d[at])) | static_cast<uint32_t>(static_cast<uint8_t>(d[at + 1])) << 8
-           | static_cast<uint32_t>(static_cast<uint8_t>(d[at + 2])) << 16
-           | static_cast<uint32_t>(static_cast<uint8_t>(d[at + 3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(d[at])) |
+        static_cast<uint32_t>(static_cast<uint8_t>(d[at + 1])) << 8 |
+        static_cast<uint32_t>(static_cast<uint8_t>(d[at + 2])) << 16 |
+        static_cast<uint32_t>(static_cast<uint8_t>(d[at + 3])) << 24;
 }
 
 uint16_t le16(const QByteArray& d, qsizetype at)
@@ -23,7 +24,7 @@ uint16_t le16(const QByteArray& d, qsizetype at)
     return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8);
 }
 
-}  // namespace
+} // namespace
 
 bool bmpDataComplete(const QByteArray& d)
 {
@@ -33,7 +34,7 @@ bool bmpDataComplete(const QByteArray& d)
     const uint32_t headerSize = le32(d, 14);
     int64_t width = 0, height = 0;
     uint32_t bitCount = 0, compression = 0, sizeImage = 0;
-    if (headerSize == 12) {  // OS/2 core header
+    if (headerSize == 12) { // OS/2 core header
         width = le16(d, 18);
         height = le16(d, 20);
         bitCount = le16(d, 24);
@@ -52,11 +53,11 @@ bool bmpDataComplete(const QByteArray& d)
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         return false;
     uint64_t pixels = 0;
-    if (compression == 0 || compression == 3 || compression == 6) {  // plain rows (and bit fields)
+    if (compression == 0 || compression == 3 || compression == 6) { // plain rows (and bit fields)
         const uint64_t row = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
         pixels = row * static_cast<uint64_t>(height);
     } else {
-        pixels = sizeImage;  // run-length data: as long as the header says, when it says
+        pixels = sizeImage; // run-length data: as long as the header says, when it says
     }
     return offBits + pixels <= static_cast<uint64_t>(d.size());
 }
@@ -72,8 +73,8 @@ QImage loadBmp(const QByteArray& data)
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
-        throw platform::PictureError("BMP picture of " + std::to_string(size.width()) + "x"
-                                     + std::to_string(size.height()) + " pixels is out of range");
+        throw platform::PictureError("BMP picture of " + std::to_string(size.width()) + "x" +
+                                     std::to_string(size.height()) + " pixels is out of range");
     QImage image = reader.read();
     if (image.isNull())
         throw platform::PictureError("BMP picture cannot be decoded: " + reader.errorString().toStdString());
@@ -82,4 +83,4 @@ QImage loadBmp(const QByteArray& data)
     return image;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -14,4 +14,4 @@ bool bmpDataComplete(const QByteArray& data);
 // content never sniffed), within the picture size limit.
 QImage loadBmp(const QByteArray& data);
 
-}  // namespace skin
+} // namespace skin

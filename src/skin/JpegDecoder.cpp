@@ -46,10 +46,10 @@ bool decodeInto(const uint8_t* data, size_t size, QImage& out, ErrorManager& mgr
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxPictureSide
-        || cinfo.image_height > kMaxPictureSide) {
-        std::snprintf(mgr.message, sizeof mgr.message, "picture of %ux%u pixels is out of range",
-                      cinfo.image_width, cinfo.image_height);
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxPictureSide ||
+        cinfo.image_height > kMaxPictureSide) {
+        std::snprintf(mgr.message, sizeof mgr.message, "picture of %ux%u pixels is out of range", cinfo.image_width,
+                      cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -61,8 +61,7 @@ bool decodeInto(const uint8_t* data, size_t size, QImage& out, ErrorManager& mgr
         return false;
     }
     jpeg_start_decompress(&cinfo);
-    out = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                 QImage::Format_RGB32);
+    out = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), QImage::Format_RGB32);
     if (out.isNull()) {
         std::snprintf(mgr.message, sizeof mgr.message, "out of memory");
         jpeg_destroy_decompress(&cinfo);
@@ -77,7 +76,7 @@ bool decodeInto(const uint8_t* data, size_t size, QImage& out, ErrorManager& mgr
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QImage decodeJpeg(const uint8_t* data, size_t size, std::string* error)
 {
@@ -91,4 +90,4 @@ QImage decodeJpeg(const uint8_t* data, size_t size, std::string* error)
     return image;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -14,4 +14,4 @@ inline constexpr int kMaxPictureSide = 8192;
 // Decodes JPEG bytes into a Format_RGB32 image; a null image and a reason on failure.
 QImage decodeJpeg(const uint8_t* data, size_t size, std::string* error = nullptr);
 
-}  // namespace skin
+} // namespace skin

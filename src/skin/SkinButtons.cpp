@@ -25,16 +25,22 @@ const char* commandName(BrowserCommand command)
 
 const char* tooltipOf(const QByteArray& section)
 {
-    if (section == key::kBack) return "Go back ";
-    if (section == key::kForward) return "Go forward";
-    if (section == key::kReload) return "Reload page";
-    if (section == key::kStop) return "Stop it";
-    if (section == key::kHome) return "Home page";
-    if (section == key::kJump) return "Jump to your URL";
+    if (section == key::kBack)
+        return "Go back ";
+    if (section == key::kForward)
+        return "Go forward";
+    if (section == key::kReload)
+        return "Reload page";
+    if (section == key::kStop)
+        return "Stop it";
+    if (section == key::kHome)
+        return "Home page";
+    if (section == key::kJump)
+        return "Jump to your URL";
     return "";
 }
 
-}  // namespace skin
+} // namespace skin
 
 TSkinButton::TSkinButton(QWidget* parent) : QLabel(parent)
 {
@@ -181,8 +187,8 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
             raw->setAction(context.jump);
     } else {
         const std::pair<const char*, skin::BrowserCommand> table[] = {
-            {skin::key::kBack, skin::BrowserCommand::GoBack},     {skin::key::kForward, skin::BrowserCommand::GoForward},
-            {skin::key::kReload, skin::BrowserCommand::Refresh},  {skin::key::kStop, skin::BrowserCommand::Stop},
+            {skin::key::kBack, skin::BrowserCommand::GoBack},    {skin::key::kForward, skin::BrowserCommand::GoForward},
+            {skin::key::kReload, skin::BrowserCommand::Refresh}, {skin::key::kStop, skin::BrowserCommand::Stop},
             {skin::key::kHome, skin::BrowserCommand::GoHome},
         };
         for (const auto& [name, command] : table)

@@ -19,7 +19,7 @@ const char* commandName(BrowserCommand command);
 // target instead.
 const char* tooltipOf(const QByteArray& section);
 
-}  // namespace skin
+} // namespace skin
 
 struct myControlInfo {
     QByteArray kind;
@@ -92,7 +92,7 @@ struct ButtonContext {
     std::function<void(TSkinButton*)> jump;
 };
 
-}  // namespace skin
+} // namespace skin
 
 // Makes one button from a skin value and registers it. False for a bad value or picture (the
 // loader skips such a button silently); true also when the value is empty or the kind is full.

@@ -41,11 +41,11 @@ namespace {
 void needItems(const QList<QByteArray>& items, size_t n, const QByteArray& value)
 {
     if (static_cast<size_t>(items.size()) < n)
-        throw SkinError("The skin value \"" + value.toStdString() + "\" has " + std::to_string(items.size())
-                        + " items; " + std::to_string(n) + " are needed.");
+        throw SkinError("The skin value \"" + value.toStdString() + "\" has " + std::to_string(items.size()) +
+                        " items; " + std::to_string(n) + " are needed.");
 }
 
-}  // namespace
+} // namespace
 
 std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArray& skinDir, int baseTop)
 {
@@ -57,8 +57,8 @@ std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArr
     e.file = skinDir + items[0];
     e.left = toInteger(items[1]);
     // Subtracting in 64 bits: a base top of INT_MIN must not overflow.
-    e.top = static_cast<int>(std::clamp<long long>(static_cast<long long>(toInteger(items[2])) - baseTop,
-                                                   INT_MIN, INT_MAX));
+    e.top = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(toInteger(items[2])) - baseTop, INT_MIN, INT_MAX));
     e.width = toInteger(items[3]);
     e.height = toInteger(items[4]);
     e.visible = items[5] == "1";
@@ -74,8 +74,8 @@ std::optional<ButtonValue> parseButton(const QByteArray& value, const QByteArray
     needItems(items, jump ? kJumpButtonItems : kBrowserButtonItems, value);
     ButtonValue b;
     b.left = toInteger(items[1]);
-    b.top = static_cast<int>(std::clamp<long long>(static_cast<long long>(toInteger(items[2])) - baseTop,
-                                                   INT_MIN, INT_MAX));
+    b.top = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(toInteger(items[2])) - baseTop, INT_MIN, INT_MAX));
     b.width = toInteger(items[3]);
     b.height = toInteger(items[4]);
     b.imageFile = skinDir + items[0];
@@ -152,4 +152,4 @@ SplashDecision decideSplash(const SkinFile& file, const QByteArray& skinDir,
     return d;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -36,7 +36,7 @@ inline constexpr const char* kReload = "Reload Button";
 inline constexpr const char* kStop = "Stop Button";
 inline constexpr const char* kHome = "Home Button";
 inline constexpr const char* kJump = "Jump Button";
-}  // namespace key
+} // namespace key
 
 // Integer by the shared rule; raises platform::ConvertError otherwise.
 int toInteger(QByteArrayView text);
@@ -56,12 +56,12 @@ FontStyle parseFontStyle(const QByteArray& text);
 
 // One element line of "HTML", "URL status text", "URL address" or "Exit Button".
 struct ElementValue {
-    QByteArray file;  // skin folder + item 0
+    QByteArray file; // skin folder + item 0
     int left = 0;
-    int top = 0;  // base top already subtracted
+    int top = 0; // base top already subtracted
     int width = 0;
     int height = 0;
-    bool visible = false;  // item 5 is exactly "1"
+    bool visible = false; // item 5 is exactly "1"
     int color = 0;
     bool operator==(const ElementValue&) const = default;
 };
@@ -72,7 +72,7 @@ std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArr
 
 // One button line; jump buttons also carry their target, parameters and search flag.
 struct ButtonValue {
-    QByteArray imageFile;  // skin folder + item 0
+    QByteArray imageFile; // skin folder + item 0
     int left = 0;
     int top = 0;
     int width = 0;
@@ -99,7 +99,7 @@ int clampExtent(int v);
 class SkinFile {
 public:
     SkinFile() = default;
-    explicit SkinFile(platform::IniFile ini) : ini_(std::move(ini)) {}
+    explicit SkinFile(platform::IniFile ini) : ini_(std::move(ini)) { }
     // Texts that are not UTF-8 are decoded from the skin encoding (platform/Encoding.h).
     static SkinFile load(QByteArrayView systemPath);
     static SkinFile fromText(QByteArrayView text);
@@ -147,10 +147,10 @@ private:
 // that is not an integer only suppresses the splash.
 struct SplashDecision {
     bool show = false;
-    QByteArray picture;  // relative to the skin folder, as written
+    QByteArray picture; // relative to the skin folder, as written
     int seconds = 0;
 };
 SplashDecision decideSplash(const SkinFile& file, const QByteArray& skinDir,
                             const std::function<bool(const QByteArray&)>& exists);
 
-}  // namespace skin
+} // namespace skin

@@ -9,7 +9,7 @@ int placeAxis(int position, int current, int screenExtent, int windowExtent)
     const long long free = static_cast<long long>(screenExtent) - windowExtent;
     switch (position) {
     case -1: return 0;
-    case 0: return static_cast<int>(free / 2);  // C++ division truncates toward zero
+    case 0: return static_cast<int>(free / 2); // C++ division truncates toward zero
     case 1: return static_cast<int>(free);
     default: return current;
     }
@@ -26,4 +26,4 @@ QPoint randomPlace(const QRect& desktop, const QSize& window, int r)
     return desktop.topLeft() + QPoint(offset, offset);
 }
 
-}  // namespace skin
+} // namespace skin

@@ -19,4 +19,4 @@ QPoint randomPlace(const QRect& desktop, const QSize& window, int r);
 // both are kept within a range a label can draw.
 inline constexpr int kMaxFontSize = 400;
 
-}  // namespace skin
+} // namespace skin

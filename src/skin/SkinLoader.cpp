@@ -140,8 +140,8 @@ void readStartBlock(SkinTarget& t, const SkinFile& file)
         f.verticalPos = file.verticalPos();
         f.horizontalPos = file.horizontalPos();
         f.startSize = file.startSize();
-        f.contentRoot = t.services.resolveContentDrive ? t.services.resolveContentDrive(file.contentDrive())
-                                                       : file.contentDrive();
+        f.contentRoot =
+            t.services.resolveContentDrive ? t.services.resolveContentDrive(file.contentDrive()) : file.contentDrive();
         if (f.startAddress.isEmpty()) {
             f.startAddress = file.firstUrl();
             if (f.startAddress.startsWith("FILE:"))
@@ -246,24 +246,23 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
     createSkinButtons(t, file);
 }
 
-}  // namespace
+} // namespace
 
 void placeWindow(SkinTarget& t)
 {
     QWidget* form = t.controls.form;
     if (t.fields.placeOnLoad) {
         const QRect screen = t.services.primaryScreen ? t.services.primaryScreen()
-                             : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                                : QRect();
+            : QGuiApplication::primaryScreen()        ? QGuiApplication::primaryScreen()->geometry()
+                                                      : QRect();
         const int left = placeAxis(t.fields.horizontalPos, form->x(), screen.width(), form->width());
         form->move(left, form->y());
         const int top = placeAxis(t.fields.verticalPos, form->y(), screen.height(), form->height());
         form->move(form->x(), top);
     } else {
         const QRect desktop = t.services.virtualDesktop ? t.services.virtualDesktop()
-                              : QGuiApplication::primaryScreen()
-                                  ? QGuiApplication::primaryScreen()->virtualGeometry()
-                                  : QRect();
+            : QGuiApplication::primaryScreen()          ? QGuiApplication::primaryScreen()->virtualGeometry()
+                                                        : QRect();
         const int r = t.services.random ? t.services.random() : randomNumber();
         form->move(randomPlace(desktop, form->size(), r));
     }
@@ -312,8 +311,7 @@ bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByt
         c.ImageExit->setVisible(e->visible);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     qCInfo(lcSkin) << "element" << section.constData() << bounds << (e->visible ? "visible" : "hidden");
     return true;
@@ -363,4 +361,4 @@ void loadSkinPackage(SkinTarget& t, const QByteArray& path)
     qCInfo(lcSkin) << "skin load done in" << timer.elapsed() << "ms";
 }
 
-}  // namespace skin
+} // namespace skin

@@ -32,11 +32,11 @@ struct SkinControls {
 // The main window's state the loader reads and writes, held by the window as one value (it is a
 // base of the window, so the fields keep their names there) and handed to the loader whole.
 struct SkinFields {
-    QByteArray skinDir;  // ends with a backslash (or empty: a bare name in the current directory)
+    QByteArray skinDir; // ends with a backslash (or empty: a bare name in the current directory)
     QByteArray startAddress;
     bool startAddressPending = true;
     bool placeOnLoad = true;
-    QByteArray contentRoot;  // ends with a backslash; dropped pictures are looked for below it
+    QByteArray contentRoot; // ends with a backslash; dropped pictures are looked for below it
     // Skin option values, filled by a load.
     int baseTop = 0;
     int titleBar = 0;
@@ -66,7 +66,7 @@ struct SkinTarget {
     SkinControls controls;
     SkinFields& fields;
     myPlayControl& buttons;
-    platform::MediaPlayer* music;  // may be null
+    platform::MediaPlayer* music; // may be null
     const myCommon& common;
     SkinServices services;
 };
@@ -94,4 +94,4 @@ void createSkinButtons(SkinTarget& target, const SkinFile& file);
 // Places the window by the skin's position keys, or at random when placeOnLoad is off.
 void placeWindow(SkinTarget& target);
 
-}  // namespace skin
+} // namespace skin

@@ -19,8 +19,8 @@ namespace {
 QImage jpegLoader(const QByteArray& data)
 {
     std::string why;
-    QImage image = decodeJpeg(reinterpret_cast<const uint8_t*>(data.constData()),
-                              static_cast<size_t>(data.size()), &why);
+    QImage image =
+        decodeJpeg(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()), &why);
     if (image.isNull())
         throw platform::PictureError("JPEG picture cannot be decoded: " + why);
     return image;
@@ -30,13 +30,14 @@ QImage jpegLoader(const QByteArray& data)
 // the logical screen.
 QImage gifLoader(const QByteArray& data)
 {
-    TReadOnlyMemoryStream stream(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
-                                                          static_cast<size_t>(data.size())));
+    TReadOnlyMemoryStream stream(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())));
     QImage image;
     try {
-        image = LoadGIFBitmap(stream, {.ScreenWidth = kMaxPictureSide,
-                                       .ScreenHeight = kMaxPictureSide,
-                                       .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
+        image = LoadGIFBitmap(stream,
+                              {.ScreenWidth = kMaxPictureSide,
+                               .ScreenHeight = kMaxPictureSide,
+                               .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
     } catch (const GIFException& e) {
         throw platform::PictureError(std::string("GIF picture cannot be read: ") + e.what());
     }
@@ -45,7 +46,7 @@ QImage gifLoader(const QByteArray& data)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 void registerPictureFormats()
 {
@@ -88,7 +89,7 @@ QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
     return image;
 }
 
-}  // namespace skin
+} // namespace skin
 
 bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
 {

@@ -26,7 +26,7 @@ QImage loadPictureFile(const QByteArray& systemPath, std::string* error = nullpt
 // The four extensions a skin picture may have: ".jpg", ".jpeg", ".bmp", ".gif".
 bool isSkinPictureExtension(QByteArrayView systemPath);
 
-}  // namespace skin
+} // namespace skin
 
 // Reads the picture named by item 0 of a skin list, relative to skinDir, into bitmap; holder (the
 // hidden picture holder) takes a copy. False when it cannot be decoded; an empty value raises

@@ -69,7 +69,7 @@ void scanRuns(const QImage& image, OnRun&& onRun, OnRowEnd&& onRowEnd)
         // set bit of (bits XOR bits shifted by one), so the cost follows the number of runs.
         bool inRun = false;
         int start = 0;
-        uint64_t previous = 0;  // the last pixel of the block before, as bit 0
+        uint64_t previous = 0; // the last pixel of the block before, as bit 0
         for (int x0 = 0; x0 < w; x0 += 64) {
             const uint64_t bits = keyBits(row + x0, std::min(64, w - x0), key);
             uint64_t changes = bits ^ ((bits << 1) | previous);
@@ -111,8 +111,8 @@ public:
         const size_t count = rects_.size() - rowStart_;
         bool same = count > 0 && count == bandCount_ && rects_[bandStart_].bottom() + 1 == y;
         for (size_t k = 0; same && k < count; ++k)
-            same = rects_[bandStart_ + k].left() == rects_[rowStart_ + k].left()
-                   && rects_[bandStart_ + k].right() == rects_[rowStart_ + k].right();
+            same = rects_[bandStart_ + k].left() == rects_[rowStart_ + k].left() &&
+                rects_[bandStart_ + k].right() == rects_[rowStart_ + k].right();
         if (same) {
             for (size_t k = 0; k < count; ++k)
                 rects_[bandStart_ + k].setBottom(y);
@@ -140,14 +140,13 @@ private:
     size_t bandCount_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<QRect> transparentRuns(const QImage& image)
 {
     std::vector<QRect> runs;
     scanRuns(
-        image, [&](int y, int first, int last) { runs.emplace_back(QPoint(first, y), QPoint(last, y)); },
-        [](int) {});
+        image, [&](int y, int first, int last) { runs.emplace_back(QPoint(first, y), QPoint(last, y)); }, [](int) {});
     return runs;
 }
 
@@ -177,7 +176,7 @@ QRegion shapeRegion(const QImage& image)
     return bands.region();
 }
 
-}  // namespace skin
+} // namespace skin
 
 void myCommon::shapeWindow(QWidget* window, QImage& bitmap) const
 {

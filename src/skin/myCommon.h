@@ -33,7 +33,7 @@ QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs)
 // bands as they come, without a list of runs in between.
 QRegion shapeRegion(const QImage& image);
 
-}  // namespace skin
+} // namespace skin
 
 // Stateless carrier of the shaping and splitting operations, one per window that shapes itself.
 class myCommon {

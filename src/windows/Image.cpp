@@ -5,8 +5,8 @@
 
 TDemoImage* DemoImage = nullptr;
 
-TDemoImage::TDemoImage(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TDemoImage::TDemoImage(QWidget* parent) :
+    QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("DemoImage"));
     QFont face(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -23,7 +23,8 @@ TDemoImage::TDemoImage(QWidget* parent)
 void TDemoImage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TDemoImage::FormShow()

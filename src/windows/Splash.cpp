@@ -7,16 +7,15 @@
 
 #include <QLabel>
 #include <QPixmap>
-#include <algorithm>
-#include <climits>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 
 TSplashWin* SplashWin = nullptr;
 
-TSplashWin::TSplashWin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TSplashWin::TSplashWin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("SplashWin"));
     setModal(true);
@@ -41,7 +40,8 @@ void TSplashWin::ShowModal()
 void TSplashWin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TSplashWin::FormShow()
@@ -63,7 +63,8 @@ void TSplashWin::FormShow()
     }
     ::myCommon().shapeWindow(this, work);
     resize(ImageBGD->size());
-    if (QScreen* screen = this->screen()) move(screen->availableVirtualGeometry().center() - rect().center());
+    if (QScreen* screen = this->screen())
+        move(screen->availableVirtualGeometry().center() - rect().center());
     // Whole seconds; kept within what the timer can count.
     const long long ms = static_cast<long long>(platform::strToInt(displaySeconds)) * 1000;
     Timer1->setInterval(static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX)));

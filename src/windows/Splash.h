@@ -15,9 +15,9 @@ public:
     QTimer* Timer1;
 
     // Set by the main window before the show.
-    QByteArray skinDir;         // the main window's skin folder, which picturePath is relative to
+    QByteArray skinDir; // the main window's skin folder, which picturePath is relative to
     QByteArray picturePath;
-    QByteArray displaySeconds;  // whole seconds, decimal text
+    QByteArray displaySeconds; // whole seconds, decimal text
 
     // Shows the window modally; returns when it has closed itself.
     void ShowModal();

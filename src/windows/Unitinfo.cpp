@@ -35,11 +35,12 @@ QLabel* line(QWidget* parent, QLayout* layout)
     return label;
 }
 
-}  // namespace
+} // namespace
 
-TAuthor::TAuthor(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+TAuthor::TAuthor(QWidget* parent) :
+    QDialog(parent,
+            Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Information"));
     setModal(true);
@@ -73,7 +74,8 @@ TAuthor::TAuthor(QWidget* parent)
 
 void TAuthor::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous()) FormCreate();
+    if (!event->spontaneous())
+        FormCreate();
     QDialog::showEvent(event);
 }
 
@@ -82,8 +84,8 @@ void TAuthor::FormCreate()
     const skin::SkinFile skin = skin::SkinFile::load(skinPackage);
     const platform::IniFile config = platform::IniFile::load(configFile);
     const bool found = !skinPackage.isEmpty() && platform::fileExists(skinPackage);
-    Label4->setText(QStringLiteral("Package: %1").arg(orNone(skinPackage))
-                    + (found || skinPackage.isEmpty() ? QString() : QStringLiteral(" (missing)")));
+    Label4->setText(QStringLiteral("Package: %1").arg(orNone(skinPackage)) +
+                    (found || skinPackage.isEmpty() ? QString() : QStringLiteral(" (missing)")));
     Label5->setText(QStringLiteral("Skin version: %1").arg(orNone(skin.version())));
     // A mode that is not an integer is shown as the shaped one, as an absent one is.
     int titleBar = 0;
@@ -91,9 +93,11 @@ void TAuthor::FormCreate()
         titleBar = skin.titleBar();
     } catch (const platform::ConvertError&) {
     }
-    Label6->setText(QStringLiteral("Mode: %1").arg(titleBar != 0 ? QStringLiteral("title bar") : QStringLiteral("shaped")));
+    Label6->setText(
+        QStringLiteral("Mode: %1").arg(titleBar != 0 ? QStringLiteral("title bar") : QStringLiteral("shaped")));
     Label7->setText(QStringLiteral("First page: %1").arg(orNone(skin.firstUrl())));
-    Label3->setText(QStringLiteral("Accepted skin versions: %1 to %2")
-                        .arg(orNone(config.readString("Version", "fromVer")), orNone(config.readString("Version", "toVer"))));
+    Label3->setText(
+        QStringLiteral("Accepted skin versions: %1 to %2")
+            .arg(orNone(config.readString("Version", "fromVer")), orNone(config.readString("Version", "toVer"))));
     Label8->setText(QStringLiteral("Configuration: %1").arg(orNone(configFile)));
 }

@@ -16,14 +16,14 @@ public:
 
     QPushButton* Button1;
     QGroupBox* GroupBox1;
-    QLabel* Label1;  // program name
-    QLabel* Label2;  // program version
-    QLabel* Label3;  // accepted skin versions, from config.ini
-    QLabel* Label4;  // skin package
-    QLabel* Label5;  // skin version
-    QLabel* Label6;  // skin mode
-    QLabel* Label7;  // first page of the skin
-    QLabel* Label8;  // configuration file
+    QLabel* Label1; // program name
+    QLabel* Label2; // program version
+    QLabel* Label3; // accepted skin versions, from config.ini
+    QLabel* Label4; // skin package
+    QLabel* Label5; // skin version
+    QLabel* Label6; // skin mode
+    QLabel* Label7; // first page of the skin
+    QLabel* Label8; // configuration file
     QFrame* Panel1;
 
     // Set by the main window before each show (system paths).

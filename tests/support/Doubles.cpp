@@ -17,7 +17,8 @@ QStringList RecordingWebBrowser::navigations() const
 {
     QStringList addresses;
     for (const QString& call : calls)
-        if (call.startsWith(QStringLiteral("Navigate "))) addresses << call.mid(9);
+        if (call.startsWith(QStringLiteral("Navigate ")))
+            addresses << call.mid(9);
     return addresses;
 }
 
@@ -32,8 +33,8 @@ TWebBrowserFactory RecordingBrowserFactory::factory()
 int FakeShell::execute(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters,
                        QByteArrayView directory)
 {
-    executed.push_back({operation.toByteArray(), file.toByteArray(), parameters.toByteArray(),
-                        directory.toByteArray()});
+    executed.push_back(
+        {operation.toByteArray(), file.toByteArray(), parameters.toByteArray(), directory.toByteArray()});
     return result;
 }
 
@@ -71,7 +72,8 @@ bool FakeMediaPlayer::play()
 void FakeMediaPlayer::record(const QString& call)
 {
     calls << call;
-    if (journal) *journal << call;
+    if (journal)
+        *journal << call;
 }
 
 MessageCapture::MessageCapture()

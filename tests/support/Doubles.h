@@ -101,6 +101,6 @@ public:
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
 
-    QStringList texts;          // plain boxes
-    QStringList errors;         // the exception display
+    QStringList texts; // plain boxes
+    QStringList errors; // the exception display
 };

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
 
 class MainFixture : public testing::Test {
 protected:
@@ -21,7 +21,8 @@ protected:
     {
         const QByteArray host = QFile::encodeName(QDir(dir.path()).filePath(relative));
         QByteArray s = platform::toSystemPath(host);
-        if (relative.isEmpty()) s += '\\';
+        if (relative.isEmpty())
+            s += '\\';
         return s;
     }
     QString host(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
@@ -35,15 +36,16 @@ protected:
     }
     void writeConfig(const QByteArray& skinDir, const QByteArray& from = "1.0.0", const QByteArray& to = "1.9.99")
     {
-        write("config.ini", "[Skin]\r\nDefaultSkinDir=" + skinDir + "\r\n[Version]\r\nfromVer=" + from +
-                                "\r\ntoVer=" + to + "\r\n");
+        write("config.ini",
+              "[Skin]\r\nDefaultSkinDir=" + skinDir + "\r\n[Version]\r\nfromVer=" + from + "\r\ntoVer=" + to + "\r\n");
     }
     // A skin folder with its package and first page. The smallest skin that loads: title-bar mode
     // needs no pictures, elements or fonts (the start block that reads the mode needs "BaseTOP").
     void writeSkin(const QString& folder, const QByteArray& version, const QByteArray& more = {})
     {
-        write(folder + "/Skin.kzp", "[Version]\r\nVer=" + version + "\r\n[FirstURL]\r\n1=FILE:index.htm\r\n" +
-                                        "[BaseTOP]\r\n1=0,0\r\n[Background Option]\r\nTitleBar=1\r\n" + more);
+        write(folder + "/Skin.kzp",
+              "[Version]\r\nVer=" + version + "\r\n[FirstURL]\r\n1=FILE:index.htm\r\n" +
+                  "[BaseTOP]\r\n1=0,0\r\n[Background Option]\r\nTitleBar=1\r\n" + more);
         write(folder + "/index.htm", "<html><title>t</title></html>");
     }
 

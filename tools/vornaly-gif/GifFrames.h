@@ -12,8 +12,8 @@
 class TGIFImage;
 
 struct PaintedFrames {
-    std::vector<QImage> frames;  // ARGB32 premultiplied, the logical screen after each frame
-    std::vector<int64_t> waits;  // milliseconds after each frame; -1 waits until woken
+    std::vector<QImage> frames; // ARGB32 premultiplied, the logical screen after each frame
+    std::vector<int64_t> waits; // milliseconds after each frame; -1 waits until woken
 };
 // One pass of the picture's default painter on a transparent canvas, on a virtual clock.
 PaintedFrames paintFrames(TGIFImage& gif, int speed);

@@ -55,8 +55,8 @@ void printExtension(std::ostream& out, TGIFExtension* e)
         for (const std::string& line : comment->Text())
             out << "  comment: " << quoted(line) << "\n";
     } else if (auto* text = dynamic_cast<TGIFTextExtension*>(e)) {
-        out << "  plain text: grid " << text->GetBounds(1) << "," << text->GetBounds(2) << " " << text->GetBounds(3) << " x "
-            << text->GetBounds(4) << ", cell " << text->CharWidth() << " x " << text->CharHeight() << "\n";
+        out << "  plain text: grid " << text->GetBounds(1) << "," << text->GetBounds(2) << " " << text->GetBounds(3)
+            << " x " << text->GetBounds(4) << ", cell " << text->CharWidth() << " x " << text->CharHeight() << "\n";
         for (const std::string& line : text->Text())
             out << "    " << quoted(line) << "\n";
     } else if (auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(e)) {
@@ -157,9 +157,10 @@ int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             speedOk = false;
         }
     }
-    const bool usage = !((command == "info" && args.size() == 2) || (command == "indices" && args.size() == 3) ||
-                         (command == "bitmap" && args.size() == 3) ||
-                         (command == "frames" && (args.size() == 3 || (args.size() == 5 && args[3] == "--speed") ) && speedOk));
+    const bool usage =
+        !((command == "info" && args.size() == 2) || (command == "indices" && args.size() == 3) ||
+          (command == "bitmap" && args.size() == 3) ||
+          (command == "frames" && (args.size() == 3 || (args.size() == 5 && args[3] == "--speed")) && speedOk));
     if (usage) {
         err << "usage: vornaly-gif info FILE\n"
                "       vornaly-gif indices FILE OUTDIR   (each frame's colour indices as OUTDIR/frame-NNN.pgm)\n"

@@ -11,10 +11,11 @@
 
 namespace {
 
-constexpr std::array<const char*, 10> kReductions = {"rmNone", "rmWindows20", "rmWindows256", "rmWindowsGray", "rmMonochrome",
-                                                     "rmGrayScale", "rmNetscape", "rmQuantize", "rmQuantizeWindows", "rmPalette"};
+constexpr std::array<const char*, 10> kReductions = {
+    "rmNone",      "rmWindows20", "rmWindows256", "rmWindowsGray",     "rmMonochrome",
+    "rmGrayScale", "rmNetscape",  "rmQuantize",   "rmQuantizeWindows", "rmPalette"};
 constexpr std::array<const char*, 7> kDithers = {"dmNearest", "dmFloydSteinberg", "dmStucki", "dmSierra",
-                                                 "dmJaJuNI", "dmSteveArche", "dmBurkes"};
+                                                 "dmJaJuNI",  "dmSteveArche",     "dmBurkes"};
 
 // Thrown for bad input that is not the library's: a message for the user, exit status 1.
 struct ToolError {
@@ -24,7 +25,7 @@ struct ToolError {
 struct Arguments {
     std::vector<std::string> files;
     std::map<std::string, std::string> values; // --name VALUE
-    std::map<std::string, bool> flags;          // --name
+    std::map<std::string, bool> flags; // --name
 };
 
 // Splits args (after the command) by the options the command knows; false on anything else.
@@ -183,15 +184,19 @@ int runGifWriteCommand(const std::vector<std::string>& args, std::ostream& out, 
 {
     const std::string& command = args.at(0);
     Arguments a;
-    const bool parsed = command == "save"     ? parse(args, {}, {"--rle", "--optimize"}, a, err)
-                        : command == "reduce" ? parse(args, {"--reduction", "--dither", "--bits"}, {}, a, err)
-                                              : parse(args, {"--delay", "--loop", "--reduction", "--dither"}, {"--optimize"}, a, err);
+    const bool parsed = command == "save" ? parse(args, {}, {"--rle", "--optimize"}, a, err)
+        : command == "reduce"             ? parse(args, {"--reduction", "--dither", "--bits"}, {}, a, err)
+                              : parse(args, {"--delay", "--loop", "--reduction", "--dither"}, {"--optimize"}, a, err);
     if (!parsed)
         return 1;
     TGIFImage gif;
-    gif.OnWarning = [&err](TPersistent*, TGIFSeverity, const std::string& message) { err << "warning: " << message << "\n"; };
+    gif.OnWarning = [&err](TPersistent*, TGIFSeverity, const std::string& message) {
+        err << "warning: " << message << "\n";
+    };
     try {
-        const int code = command == "save" ? save(a, gif, out) : command == "reduce" ? reduce(a, gif, out) : encode(a, gif, out);
+        const int code = command == "save" ? save(a, gif, out)
+            : command == "reduce"          ? reduce(a, gif, out)
+                                           : encode(a, gif, out);
         if (code == 2)
             err << "error: wrong number of files for " << command << " (see vornaly-gif without arguments)\n";
         return code;

@@ -47,8 +47,8 @@ struct Element {
 void checkElements(Checker& c, const skin::SkinFile& file)
 {
     using namespace skin::key;
-    const Element elements[] = {{kBrowser, "HTML"}, {kStatusLabel, "status"}, {kAddressBox, "address"},
-                                {kExitButton, "Exit"}};
+    const Element elements[] = {
+        {kBrowser, "HTML"}, {kStatusLabel, "status"}, {kAddressBox, "address"}, {kExitButton, "Exit"}};
     for (const Element& el : elements) {
         const QByteArray value = file.element(el.section);
         std::optional<skin::ElementValue> e;
@@ -60,8 +60,8 @@ void checkElements(Checker& c, const skin::SkinFile& file)
         }
         if (!e)
             continue;
-        FaceControl control{el.label, el.section, "1", value, clamped(e->left, e->top, e->width, e->height), {},
-                            false, e->visible};
+        FaceControl control{el.label, el.section, "1",       value, clamped(e->left, e->top, e->width, e->height),
+                            {},       false,      e->visible};
         if (QByteArray(el.section) == kExitButton) {
             control.picture = c.checkPicture(el.section, "1", value, e->file);
             if (control.picture.isNull())
@@ -76,14 +76,13 @@ void checkElements(Checker& c, const skin::SkinFile& file)
         try {
             (void)file.integer(section, key, "");
         } catch (const std::exception& ex) {
-            c.error(section, key, file.text(section, key),
-                    QByteArray(ex.what()) + ": the load stops with an error");
+            c.error(section, key, file.text(section, key), QByteArray(ex.what()) + ": the load stops with an error");
         }
     }
 }
 
-bool addButton(Checker& c, const char* section, const QByteArray& key, const QByteArray& value,
-               const QByteArray& label, bool jump)
+bool addButton(Checker& c, const char* section, const QByteArray& key, const QByteArray& value, const QByteArray& label,
+               bool jump)
 {
     std::optional<skin::ButtonValue> b;
     try {

@@ -45,7 +45,7 @@ QByteArray addressFile(const QByteArray& address, bool folding)
 
 bool hostFileExists(const QByteArray& hostPath)
 {
-    struct stat st {};
+    struct stat st { };
     return !hostPath.isEmpty() && ::stat(hostPath.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -82,14 +82,15 @@ void checkProgram(Checker& c, const FaceControl& b, const QByteArray& value, con
         const QByteArray name = browse::bareFileName(d.file);
         if (!d.autoSearch) {
             c.error(b.section, b.key, value,
-                    "program \"" + program + "\" is not found (as written, in the current directory or along PATH): "
+                    "program \"" + program +
+                        "\" is not found (as written, in the current directory or along PATH): "
                         "the click does nothing");
         } else {
             const auto dir = c.input().searchDriveC ? c.input().searchDriveC(name) : searchDriveC(name);
             if (dir)
                 c.warning(b.section, b.key, value,
-                          "program \"" + program + "\" is not where written; the search of drive C finds it in "
-                              + *dir);
+                          "program \"" + program + "\" is not where written; the search of drive C finds it in " +
+                              *dir);
             else
                 c.error(b.section, b.key, value, "\"can't find " + name + "\": not on drive C either");
         }
@@ -169,22 +170,24 @@ void checkLayout(Checker& c)
             continue;
         }
         if (!area.intersects(r)) {
-            c.warning(control.section, control.key, value, control.label + " lies outside the background picture: never seen");
+            c.warning(control.section, control.key, value,
+                      control.label + " lies outside the background picture: never seen");
             continue;
         }
         if (!area.contains(r))
-            c.warning(control.section, control.key, value, control.label + " lies partly outside the background picture");
+            c.warning(control.section, control.key, value,
+                      control.label + " lies partly outside the background picture");
         const qint64 inside = pixels(QRegion(r.intersected(area)));
         const qint64 shown = pixels(face.opaque.intersected(r));
         if (shown == 0)
             c.warning(control.section, control.key, value,
-                      control.label + " lies wholly over transparent pixels: "
-                          + (control.clickable ? "it cannot be clicked" : "it is never seen"));
+                      control.label + " lies wholly over transparent pixels: " +
+                          (control.clickable ? "it cannot be clicked" : "it is never seen"));
         else if (shown < inside)
             c.warning(control.section, control.key, value,
-                      control.label + ": " + QByteArray::number(inside - shown) + " of its "
-                          + QByteArray::number(qint64(r.width()) * r.height()) + " pixels lie over transparent pixels ("
-                          + (control.clickable ? "not clickable there" : "cut away") + ")");
+                      control.label + ": " + QByteArray::number(inside - shown) + " of its " +
+                          QByteArray::number(qint64(r.width()) * r.height()) + " pixels lie over transparent pixels (" +
+                          (control.clickable ? "not clickable there" : "cut away") + ")");
     }
     for (size_t j = 0; j < controls.size(); ++j) {
         if (!controls[j].clickable || controls[j].bounds.isEmpty())

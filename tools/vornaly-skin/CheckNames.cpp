@@ -98,8 +98,8 @@ QByteArray suggestion(const QByteArray& name, const std::vector<const char*>& ca
 
 bool isJumpNumber(const QByteArray& key)
 {
-    return !key.isEmpty() && key.size() <= 9 && key[0] != '0'
-           && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    return !key.isEmpty() && key.size() <= 9 && key[0] != '0' &&
+        std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 } // namespace
@@ -122,7 +122,8 @@ void checkNames(Checker& c, const platform::IniFile& ini)
                 continue;
             if (jump && isJumpNumber(key))
                 continue;
-            if (jump && !key.isEmpty() && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            if (jump && !key.isEmpty() &&
+                std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
                 c.warning(section, key, ini.readString(section, key),
                           "not read: jump keys are 1, 2, 3, ... without leading zeros");
                 continue;

@@ -14,7 +14,7 @@ enum class Presence { Exact, ByLetterCase, Missing };
 
 class Checker {
 public:
-    Checker(const CheckInput& input, CheckResult& result) : input_(input), result_(result) {}
+    Checker(const CheckInput& input, CheckResult& result) : input_(input), result_(result) { }
 
     void error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason);
     void warning(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason);

@@ -38,8 +38,7 @@ QByteArray text(const std::exception& e)
 
 } // namespace
 
-void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value,
-                    const QByteArray& reason)
+void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason)
 {
     result_.findings.push_back(
         {Severity::Error, section.toStdString(), key.toStdString(), value.toStdString(), reason.toStdString()});
@@ -90,7 +89,8 @@ QImage Checker::checkPicture(const QByteArray& section, const QByteArray& key, c
     std::string why;
     QImage image = skin::loadPictureFile(systemPath, &why);
     if (image.isNull())
-        error(section, key, value, "picture \"" + systemPath + "\" cannot be loaded: " + QByteArray::fromStdString(why));
+        error(section, key, value,
+              "picture \"" + systemPath + "\" cannot be loaded: " + QByteArray::fromStdString(why));
     return image;
 }
 
@@ -100,8 +100,8 @@ void checkEncoding(Checker& c, const platform::IniFile& ini, const platform::Leg
         for (const QByteArray& key : ini.keys(section))
             if (!ini.isWellEncoded(section, key))
                 c.warning(section, key, ini.readString(section, key),
-                          "holds bytes that are neither UTF-8 nor defined in " + encoding.name()
-                              + "; they are kept as they are");
+                          "holds bytes that are neither UTF-8 nor defined in " + encoding.name() +
+                              "; they are kept as they are");
 }
 
 void checkVersion(Checker& c, const skin::SkinFile& file)
@@ -133,8 +133,8 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
         return;
     if (version < lower || version > upper)
         c.error(skin::key::kVersion, "Ver", ver,
-                "outside config.ini's range " + c.input().config.readString("Version", "fromVer") + " to "
-                    + c.input().config.readString("Version", "toVer") + ": \"This version is invalid !!!\"");
+                "outside config.ini's range " + c.input().config.readString("Version", "fromVer") + " to " +
+                    c.input().config.readString("Version", "toVer") + ": \"This version is invalid !!!\"");
 }
 
 bool checkStart(Checker& c, const skin::SkinFile& file)
@@ -174,8 +174,8 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
     }
     if (whole) {
         const QByteArray root = browse::resolveContentDrive(drive);
-        const bool cd = drive.size() >= 2 && std::toupper(static_cast<unsigned char>(drive[0])) == 'C'
-                        && std::toupper(static_cast<unsigned char>(drive[1])) == 'D';
+        const bool cd = drive.size() >= 2 && std::toupper(static_cast<unsigned char>(drive[0])) == 'C' &&
+            std::toupper(static_cast<unsigned char>(drive[1])) == 'D';
         if (cd && platform::getDriveType(root.left(2)) != platform::DriveType::CDRom)
             c.warning(kContentDrive, "Drive", drive,
                       "there is no CD-ROM drive: dropped pictures are looked for below " + root);
@@ -212,8 +212,8 @@ CheckResult checkPackageBytes(const CheckInput& input, const QByteArray& bytes)
     platform::LegacyEncoding encoding(encodingName);
     if (!encoding.isValid()) {
         c.error("Skin", "Encoding", encodingName,
-                QByteArray("config.ini: no usable converter of that name; ") + platform::kDefaultLegacyEncoding
-                    + " is used");
+                QByteArray("config.ini: no usable converter of that name; ") + platform::kDefaultLegacyEncoding +
+                    " is used");
         encoding = platform::LegacyEncoding();
     }
     const platform::IniFile ini = platform::IniFile::fromBytes(bytes, &encoding);
@@ -253,7 +253,8 @@ CheckResult checkPackage(const CheckInput& input)
 
 bool hasErrors(const std::vector<Finding>& findings)
 {
-    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& f) { return f.severity == Severity::Error; });
 }
 
 } // namespace skintool

@@ -24,11 +24,11 @@ struct Finding {
     std::string section;
     std::string key;
     std::string value;
-    std::string reason;  // one line
+    std::string reason; // one line
 };
 
 struct CheckInput {
-    QByteArray packagePath;   // system path: skin folder + package file name
+    QByteArray packagePath; // system path: skin folder + package file name
     platform::IniFile config; // the config.ini the program reads (version range, encoding)
     bool configFound = false;
     // The whole-drive search behind jump entries that ask for one ("true"): the directory holding
@@ -38,20 +38,20 @@ struct CheckInput {
 
 // One control of the window face, as the loader would place it.
 struct FaceControl {
-    QByteArray label;    // "Back", "Jump 3", "HTML", "status", "address", "Exit"
-    QByteArray section;  // where it is written
+    QByteArray label; // "Back", "Jump 3", "HTML", "status", "address", "Exit"
+    QByteArray section; // where it is written
     QByteArray key;
     QByteArray value;
-    QRect bounds;        // clamped as the loader clamps
-    QImage picture;      // buttons and the exit picture; null when it cannot be loaded
+    QRect bounds; // clamped as the loader clamps
+    QImage picture; // buttons and the exit picture; null when it cannot be loaded
     bool clickable = false;
     bool visible = true;
 };
 
 struct SkinFace {
     bool titleBar = false;
-    QImage background;   // 32 bits per pixel; null when it cannot be loaded
-    QRegion opaque;      // the window's outline: the background without its transparent runs
+    QImage background; // 32 bits per pixel; null when it cannot be loaded
+    QRegion opaque; // the window's outline: the background without its transparent runs
     std::vector<FaceControl> controls; // in creation order: later ones lie above
 };
 

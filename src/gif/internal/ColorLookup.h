@@ -15,10 +15,7 @@ struct TLookupColors {
     std::array<std::array<uint8_t, 4>, 256> rgb{}; // red, green, blue, unused
     int count = 0;
 
-    void Set(int index, int r, int g, int b)
-    {
-        rgb[index] = {uint8_t(r), uint8_t(g), uint8_t(b), 0};
-    }
+    void Set(int index, int r, int g, int b) { rgb[index] = {uint8_t(r), uint8_t(g), uint8_t(b), 0}; }
 };
 
 // Any palette of up to 256 entries. Every answer is cached in an inverse table of 32768 cells, one

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-TColorQuantizer::TColorQuantizer(int maxColors, int colorBits)
-    : maxColors_(std::max(1, maxColors)), colorBits_(std::clamp(colorBits, 1, 8)), cache_(size_t(1) << (3 * kCacheLevels))
+TColorQuantizer::TColorQuantizer(int maxColors, int colorBits) :
+    maxColors_(std::max(1, maxColors)),
+    colorBits_(std::clamp(colorBits, 1, 8)),
+    cache_(size_t(1) << (3 * kCacheLevels))
 {
     nodes_.reserve(4096);
     nodes_.emplace_back(); // the root, level 0
@@ -67,8 +69,7 @@ void TColorQuantizer::AddColor(int r, int g, int b)
     }
     AddToLeaf(node, r, g, b);
     if (created) {
-        while (leafCount_ > maxColors_ && Reduce()) {
-        }
+        while (leafCount_ > maxColors_ && Reduce()) { }
     }
 }
 
@@ -120,7 +121,7 @@ void TColorQuantizer::Collect(int32_t node, std::vector<TPaletteColor>& palette)
         TPaletteColor color = 0xFF000000;
         if (n.pixelCount > 0)
             color |= uint32_t(n.red / n.pixelCount) << 16 | uint32_t(n.green / n.pixelCount) << 8 |
-                     uint32_t(n.blue / n.pixelCount);
+                uint32_t(n.blue / n.pixelCount);
         palette.push_back(color);
         return;
     }

@@ -14,7 +14,7 @@ struct TOctreeNode {
     uint64_t pixelCount = 0;
     uint64_t red = 0, green = 0, blue = 0;
     int32_t children[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // node numbers; 0 (the root) means none
-    int32_t nextReducible = 0;                      // link in the reducible list of its level
+    int32_t nextReducible = 0; // link in the reducible list of its level
 };
 
 class TColorQuantizer {
@@ -47,7 +47,7 @@ private:
     int leafCount_ = 0;
     std::vector<TOctreeNode> nodes_; // node 0 is the root
     std::vector<int32_t> free_;
-    int32_t reducible_[9] = {};      // heads per level; 0 = empty
+    int32_t reducible_[9] = {}; // heads per level; 0 = empty
     // Where the descent of a colour stands after at most kCacheLevels levels, per colour at
     // kCacheLevels bits per channel; an entry is good while no reduction has freed nodes since it
     // was made (its generation is the current one). Nodes are only freed by reductions.

@@ -42,7 +42,8 @@ std::vector<TPaletteColor> WebPaletteColors()
     return colors;
 }
 
-std::vector<TPaletteColor> QuantizedPalette(const TRowSource* sources, size_t count, int colors, int colorBits, bool windows)
+std::vector<TPaletteColor> QuantizedPalette(const TRowSource* sources, size_t count, int colors, int colorBits,
+                                            bool windows)
 {
     TColorQuantizer quantizer(windows ? 236 : colors, colorBits);
     for (size_t i = 0; i < count; ++i) {
@@ -63,14 +64,11 @@ bool BuildReductionPalette(TColorReduction reduction, const TRowSource& source, 
 {
     result = TReductionPalette{};
     switch (reduction) {
-    case rmWindows20:
-        result.colors.assign(kWindows20, kWindows20 + 20);
-        return true;
-    case rmWindows256:
-        result.colors.assign(kHalftone.begin(), kHalftone.end());
-        return true;
+    case rmWindows20: result.colors.assign(kWindows20, kWindows20 + 20); return true;
+    case rmWindows256: result.colors.assign(kHalftone.begin(), kHalftone.end()); return true;
     case rmWindowsGray:
-        result.colors = {PaletteRGB(0, 0, 0), PaletteRGB(128, 128, 128), PaletteRGB(192, 192, 192), PaletteRGB(255, 255, 255)};
+        result.colors = {PaletteRGB(0, 0, 0), PaletteRGB(128, 128, 128), PaletteRGB(192, 192, 192),
+                         PaletteRGB(255, 255, 255)};
         return true;
     case rmMonochrome:
         result.colors = {PaletteRGB(0, 0, 0), PaletteRGB(255, 255, 255)};
@@ -86,18 +84,13 @@ bool BuildReductionPalette(TColorReduction reduction, const TRowSource& source, 
         result.colors = WebPaletteColors();
         result.lookup = TLookupKind::lkNetscape;
         return true;
-    case rmQuantize:
-        result.colors = QuantizedPalette(&source, 1, 1 << reductionBits, 8, false);
-        return true;
-    case rmQuantizeWindows:
-        result.colors = QuantizedPalette(&source, 1, 236, 8, true);
-        return true;
+    case rmQuantize: result.colors = QuantizedPalette(&source, 1, 1 << reductionBits, 8, false); return true;
+    case rmQuantizeWindows: result.colors = QuantizedPalette(&source, 1, 236, 8, true); return true;
     case rmPalette:
         if (given && givenCount > 0)
             result.colors.assign(given, given + std::min(givenCount, 256));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -154,7 +147,8 @@ bool RunWith(Lookup& lookup, TDitherMode dither, const TRowSource& source, const
 }
 } // namespace
 
-bool DitherRows(const TReductionPalette& palette, TDitherMode dither, const TRowSource& source, const TRowTarget& target)
+bool DitherRows(const TReductionPalette& palette, TDitherMode dither, const TRowSource& source,
+                const TRowTarget& target)
 {
     if (palette.colors.empty() || unsigned(dither) > unsigned(dmBurkes))
         return false;
@@ -171,8 +165,7 @@ bool DitherRows(const TReductionPalette& palette, TDitherMode dither, const TRow
         TMonochromeLookup lookup;
         return RunWith(lookup, dither, source, target);
     }
-    case TLookupKind::lkFast:
-        break;
+    case TLookupKind::lkFast: break;
     }
     auto lookup = std::make_unique<TFastColorLookup>(palette.colors.data(), int(palette.colors.size()));
     return RunWith(*lookup, dither, source, target);

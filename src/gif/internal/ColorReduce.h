@@ -58,10 +58,12 @@ bool BuildReductionPalette(TColorReduction reduction, const TRowSource& source, 
 
 // Writes one palette index per pixel, rows in order, each row scanned by the engine. Returns false
 // (writing nothing) for an unknown dither mode or a palette without colours.
-bool DitherRows(const TReductionPalette& palette, TDitherMode dither, const TRowSource& source, const TRowTarget& target);
+bool DitherRows(const TReductionPalette& palette, TDitherMode dither, const TRowSource& source,
+                const TRowTarget& target);
 
 // The octree palette of several row sources: `colors` leaves at most, tree depth `colorBits`; with
 // `windows`, 236 quantized colours between the first and the last 10 static colours.
-std::vector<TPaletteColor> QuantizedPalette(const TRowSource* sources, size_t count, int colors, int colorBits, bool windows);
+std::vector<TPaletteColor> QuantizedPalette(const TRowSource* sources, size_t count, int colors, int colorBits,
+                                            bool windows);
 
 } // namespace gifreduce

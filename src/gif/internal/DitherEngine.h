@@ -18,7 +18,7 @@ struct TPixelLayout {
     int step;
     int r, g, b;
 };
-inline constexpr TPixelLayout kLayoutRGB{3, 0, 1, 2};  // 24-bit red, green, blue
+inline constexpr TPixelLayout kLayoutRGB{3, 0, 1, 2}; // 24-bit red, green, blue
 inline constexpr TPixelLayout kLayoutBGRX{4, 2, 1, 0}; // 32-bit 0xAARRGGBB words on little-endian
 
 // Nearest colour, with the serpentine scan of every engine (the fast lookup's cache makes the
@@ -26,7 +26,7 @@ inline constexpr TPixelLayout kLayoutBGRX{4, 2, 1, 0}; // 32-bit 0xAARRGGBB word
 template <class Lookup>
 class TDitherEngine {
 public:
-    TDitherEngine(int width, Lookup& lookup) : lookup_(lookup), width_(width) {}
+    TDitherEngine(int width, Lookup& lookup) : lookup_(lookup), width_(width) { }
 
     int Column() const { return column_; }
     int Direction() const { return direction_; }
@@ -74,33 +74,66 @@ struct TFloydSteinbergKernel {
 };
 struct TStuckiKernel {
     static constexpr int kDivisor = 42;
-    static constexpr std::array<TKernelTap, 12> kTaps{{{0, 1, 8}, {0, 2, 4},
-        {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2},
-        {2, -2, 1}, {2, -1, 2}, {2, 0, 4}, {2, 1, 2}, {2, 2, 1}}};
+    static constexpr std::array<TKernelTap, 12> kTaps{{{0, 1, 8},
+                                                       {0, 2, 4},
+                                                       {1, -2, 2},
+                                                       {1, -1, 4},
+                                                       {1, 0, 8},
+                                                       {1, 1, 4},
+                                                       {1, 2, 2},
+                                                       {2, -2, 1},
+                                                       {2, -1, 2},
+                                                       {2, 0, 4},
+                                                       {2, 1, 2},
+                                                       {2, 2, 1}}};
 };
 struct TSierraKernel {
     static constexpr int kDivisor = 32;
-    static constexpr std::array<TKernelTap, 10> kTaps{{{0, 1, 5}, {0, 2, 3},
-        {1, -2, 2}, {1, -1, 4}, {1, 0, 5}, {1, 1, 4}, {1, 2, 2},
-        {2, -1, 2}, {2, 0, 3}, {2, 1, 2}}};
+    static constexpr std::array<TKernelTap, 10> kTaps{{{0, 1, 5},
+                                                       {0, 2, 3},
+                                                       {1, -2, 2},
+                                                       {1, -1, 4},
+                                                       {1, 0, 5},
+                                                       {1, 1, 4},
+                                                       {1, 2, 2},
+                                                       {2, -1, 2},
+                                                       {2, 0, 3},
+                                                       {2, 1, 2}}};
 };
 struct TJaJuNiKernel {
     static constexpr int kDivisor = 48;
-    static constexpr std::array<TKernelTap, 12> kTaps{{{0, 1, 7}, {0, 2, 5},
-        {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5}, {1, 2, 3},
-        {2, -2, 1}, {2, -1, 3}, {2, 0, 5}, {2, 1, 3}, {2, 2, 1}}};
+    static constexpr std::array<TKernelTap, 12> kTaps{{{0, 1, 7},
+                                                       {0, 2, 5},
+                                                       {1, -2, 3},
+                                                       {1, -1, 5},
+                                                       {1, 0, 7},
+                                                       {1, 1, 5},
+                                                       {1, 2, 3},
+                                                       {2, -2, 1},
+                                                       {2, -1, 3},
+                                                       {2, 0, 5},
+                                                       {2, 1, 3},
+                                                       {2, 2, 1}}};
 };
 struct TSteveArcheKernel {
     static constexpr int kDivisor = 200;
     static constexpr std::array<TKernelTap, 12> kTaps{{{0, 2, 32},
-        {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16},
-        {2, -2, 12}, {2, 0, 26}, {2, 2, 12},
-        {3, -3, 5}, {3, -1, 12}, {3, 1, 12}, {3, 3, 5}}};
+                                                       {1, -3, 12},
+                                                       {1, -1, 26},
+                                                       {1, 1, 30},
+                                                       {1, 3, 16},
+                                                       {2, -2, 12},
+                                                       {2, 0, 26},
+                                                       {2, 2, 12},
+                                                       {3, -3, 5},
+                                                       {3, -1, 12},
+                                                       {3, 1, 12},
+                                                       {3, 3, 5}}};
 };
 struct TBurkesKernel {
     static constexpr int kDivisor = 32;
-    static constexpr std::array<TKernelTap, 7> kTaps{{{0, 1, 8}, {0, 2, 4},
-        {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}}};
+    static constexpr std::array<TKernelTap, 7> kTaps{
+        {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}}};
 };
 
 namespace gifreduce {
@@ -128,7 +161,10 @@ constexpr bool WeighsToDivisor()
         sum += t.weight;
     return sum == Kernel::kDivisor;
 }
-inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+inline int Clamp255(int v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
 } // namespace gifreduce
 
 // Error diffusion by a kernel. Errors are kept as weighted sums in integer rows of width + 2 x
@@ -145,8 +181,10 @@ public:
     // Keeps every value handed on within a channel's range plus or minus 256.
     static_assert(gifreduce::WeighsToDivisor<Kernel>());
 
-    TErrorDiffusionDitherer(int width, Lookup& lookup)
-        : Base(width, lookup), rowCells_(size_t(width + 2 * kBorder) * 3), errors_(rowCells_ * kRows, 0)
+    TErrorDiffusionDitherer(int width, Lookup& lookup) :
+        Base(width, lookup),
+        rowCells_(size_t(width + 2 * kBorder) * 3),
+        errors_(rowCells_ * kRows, 0)
     {
         for (int i = 0; i < kRows; ++i)
             rows_[i] = errors_.data() + rowCells_ * size_t(i);

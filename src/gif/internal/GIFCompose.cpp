@@ -111,8 +111,9 @@ QImage NewSurface(QSize size)
 
 // ---------------------------------------------------------------------------------------------
 
-Composer::Composer(const ComposeOptions& options, bool composite, bool snapshot, const QImage& target, const QRect& rect)
-    : options_(options)
+Composer::Composer(const ComposeOptions& options, bool composite, bool snapshot, const QImage& target,
+                   const QRect& rect) :
+    options_(options)
 {
     const QRect local(QPoint(0, 0), rect.size());
     // What the target does not cover shows the background colour.
@@ -160,7 +161,8 @@ void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame
     QRect area = local;
     if (!options_.tile)
         area = ScaleRect(frame.BoundsRect(), options_.screen, local) & local;
-    else if (!options_.transparent && !(frame.Width() < options_.screen.width() && frame.Height() < options_.screen.height()))
+    else if (!options_.transparent &&
+             !(frame.Width() < options_.screen.width() && frame.Height() < options_.screen.height()))
         area = ScaleRect(frame.BoundsRect(), options_.screen, local) & local;
     if (options_.clearOnLoop && activeIndex == 0) {
         RestoreBackground(area, local.size());

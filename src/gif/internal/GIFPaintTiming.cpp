@@ -79,9 +79,7 @@ FrameTarget PlanFrame(int disposal, int previousDisposal)
 
 QRect ScaleRect(const QRect& frame, QSize screen, const QRect& rect)
 {
-    const auto scale = [](int v, int size, int screenSize) {
-        return MulDiv(v, size, screenSize).value_or(0);
-    };
+    const auto scale = [](int v, int size, int screenSize) { return MulDiv(v, size, screenSize).value_or(0); };
     const int left = rect.left() + scale(frame.left(), rect.width(), screen.width());
     const int top = rect.top() + scale(frame.top(), rect.height(), screen.height());
     const int right = rect.left() + scale(frame.left() + frame.width(), rect.width(), screen.width());

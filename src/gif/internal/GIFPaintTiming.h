@@ -19,8 +19,8 @@ int FrameDelay(int gceDelay, bool async);
 
 struct FrameWait {
     int64_t milliseconds = 0; // meaningless when infinite
-    bool infinite = false;    // wait until woken
-    int64_t correction = 0;   // the delay correction for the next frame
+    bool infinite = false; // wait until woken
+    int64_t correction = 0; // the delay correction for the next frame
 };
 // How long to wait before the next frame. delay is in hundredths; now, lastTime and correction
 // are the painter's clock reading, last time and current correction.
@@ -31,11 +31,11 @@ int LoopsFromExtension(int count, bool async, bool loopContinuously);
 
 // Where a frame goes, from its disposal value (0..7) and the previous frame's.
 enum class FrameTarget {
-    Composition,          // onto the composition bitmap, then copied to the target
-    CompositionRestore,   // as Composition; afterwards its area is restored to the background
-    Target,               // straight onto the target; the composition bitmap stays
-    PreviousState,        // onto a copy of the composition bitmap, which goes to the target
-    Skip,                 // not drawn (disposal values 4 to 7)
+    Composition, // onto the composition bitmap, then copied to the target
+    CompositionRestore, // as Composition; afterwards its area is restored to the background
+    Target, // straight onto the target; the composition bitmap stays
+    PreviousState, // onto a copy of the composition bitmap, which goes to the target
+    Skip, // not drawn (disposal values 4 to 7)
 };
 FrameTarget PlanFrame(int disposal, int previousDisposal);
 

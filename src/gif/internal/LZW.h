@@ -24,8 +24,8 @@ void DecompressFrameFilled(TStream& stream, uint8_t* pixels, int width, int heig
 // Writes the minimum-code-size byte, the data sub-blocks and the zero-length terminator.
 // bitsPerPixel and colorCount describe the active colour table; a pixel not below colorCount
 // raises GIFException "Color not in color table".
-void CompressFrame(TStream& stream, TGIFCompression method, int bitsPerPixel, int colorCount,
-                   const uint8_t* pixels, bool interlaced, int height, int width);
+void CompressFrame(TStream& stream, TGIFCompression method, int bitsPerPixel, int colorCount, const uint8_t* pixels,
+                   bool interlaced, int height, int width);
 
 // Maps the key prefix code << 8 | pixel to the code the LZW encoder gave that string: slots holding
 // key << 12 | code, the first from a multiplicative hash, a taken slot moving the search on to the
@@ -68,8 +68,8 @@ private:
 class TGIFEncoder {
 public:
     virtual ~TGIFEncoder() = default;
-    void Compress(TStream& stream, int bitsPerPixel, int colorCount, const uint8_t* pixels,
-                  bool interlaced, int height, int width);
+    void Compress(TStream& stream, int bitsPerPixel, int colorCount, const uint8_t* pixels, bool interlaced, int height,
+                  int width);
 
 protected:
     virtual void OutputCode(int code);
@@ -123,7 +123,7 @@ protected:
     void DoCompress() override;
 
 private:
-    void Output(int code);  // non-virtual body of OutputCode
+    void Output(int code); // non-virtual body of OutputCode
     int nextCode_ = 0;
     int maxCode_ = 0;
     std::unique_ptr<THashTable> hashTable_;
@@ -143,10 +143,10 @@ private:
 
     int runPixel_ = -1;
     int64_t runLength_ = 0;
-    int tablePixel_ = -1;     // the pixel whose runs the decoder's table holds
-    int tableLength_ = 0;     // run codes exist for lengths 2..tableLength_
-    int lastLength_ = 0;      // run length of the last code when it was a run of tablePixel_
-    int codeCount_ = 0;       // codes since the last clear
+    int tablePixel_ = -1; // the pixel whose runs the decoder's table holds
+    int tableLength_ = 0; // run codes exist for lengths 2..tableLength_
+    int lastLength_ = 0; // run length of the last code when it was a run of tablePixel_
+    int codeCount_ = 0; // codes since the last clear
     int growthPoint_ = 0;
     int initialGrowthPoint_ = 0;
     int forcedClearPoint_ = 0;

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int kTableSize = 4096;
-constexpr uint32_t kSplit = 0xFFFFFFFF;  // the string does not stand in one piece in the output
-constexpr int kMaxChain = kTableSize;     // a longer prefix chain can only be a loop
+constexpr uint32_t kSplit = 0xFFFFFFFF; // the string does not stand in one piece in the output
+constexpr int kMaxChain = kTableSize; // a longer prefix chain can only be a loop
 
 inline uint32_t load32(const uint8_t* p)
 {
@@ -64,8 +64,8 @@ void skipSubBlocks(TStream& stream)
 }
 
 struct TEntry {
-    uint64_t bytes;   // a string of up to 8 bytes itself, first byte lowest, zeros above it
-    uint32_t offset;  // where the string stands in the output, or kSplit
+    uint64_t bytes; // a string of up to 8 bytes itself, first byte lowest, zeros above it
+    uint32_t offset; // where the string stands in the output, or kSplit
     uint16_t length;
     uint8_t first;
     uint8_t suffix;
@@ -73,7 +73,7 @@ struct TEntry {
 
 class TLZWDecoder {
 public:
-    TLZWDecoder(TStream& stream, const TGIFWarningSink& warn) : stream_(stream), warn_(warn) {}
+    TLZWDecoder(TStream& stream, const TGIFWarningSink& warn) : stream_(stream), warn_(warn) { }
     void Run(uint8_t* pixels, int width, int height, bool interlaced, int fill);
     bool Filled() const { return filled_; }
 
@@ -164,7 +164,7 @@ private:
     int pass_ = 0;
     int rowsLeft_ = 0;
     bool overflow_ = false;
-    uint8_t fill_ = 0;  // what the pixels the data does not reach hold
+    uint8_t fill_ = 0; // what the pixels the data does not reach hold
     bool fillRest_ = false; // the caller left the pixels unset: the decoder fills what it does not reach
     bool filled_ = false;
 };
@@ -421,7 +421,8 @@ void TLZWDecoder::Decode()
                 const auto start = static_cast<uint32_t>(dst - pixels);
                 const bool repeat = code == nextFree;
                 const uint32_t prevStart = kInterlaced ? prevOffset : start - static_cast<uint32_t>(prevLength);
-                const TEntry e = repeat ? TEntry{extended(prevFirst), prevStart, static_cast<uint16_t>(prevLength + 1), prevFirst, prevFirst}
+                const TEntry e = repeat ? TEntry{extended(prevFirst), prevStart, static_cast<uint16_t>(prevLength + 1),
+                                                 prevFirst, prevFirst}
                                         : entries[code];
                 const int n = e.length;
                 const int copied = repeat ? n - 1 : n;
@@ -506,7 +507,7 @@ void TLZWDecoder::Decode()
             EnterLive(nextFree);
             live = true;
         }
-        dst_ = dst;  // the slack is put back from here should the table turn out circular
+        dst_ = dst; // the slack is put back from here should the table turn out circular
         runEnd_ = runEnd;
         const uint8_t* s = LiveString(code, nextFree, prev, prevFirst);
         const auto n = static_cast<int>(walk_ + sizeof(walk_) - s);

@@ -16,8 +16,8 @@ void THashTable::Insert(uint32_t key, int code)
         Store(slot, key, code);
 }
 
-void TGIFEncoder::Compress(TStream& stream, int bitsPerPixel, int colorCount, const uint8_t* pixels,
-                           bool interlaced, int height, int width)
+void TGIFEncoder::Compress(TStream& stream, int bitsPerPixel, int colorCount, const uint8_t* pixels, bool interlaced,
+                           int height, int width)
 {
     if (bitsPerPixel > 8)
         throw GIFException("Invalid Bits Per Pixel value");
@@ -294,8 +294,8 @@ void TRLEEncoder::WriteRun(int pixel, int64_t length)
     if (tablePixel_ >= 0) {
         const int64_t fromClear = 1 + CostFromClear(length);
         const int64_t keep = tablePixel_ == pixel && tableLength_ >= 2
-                                 ? length / tableLength_ + (length % tableLength_ != 0 ? 1 : 0)
-                                 : length;
+            ? length / tableLength_ + (length % tableLength_ != 0 ? 1 : 0)
+            : length;
         if (fromClear < keep)
             Clear();
     }
@@ -305,7 +305,7 @@ void TRLEEncoder::WriteRun(int pixel, int64_t length)
         if (tablePixel_ == pixel) {
             if (lastLength_ == tableLength_ && codeCount_ == tableLength_ && tableLength_ + 1 <= length &&
                 firstRunCode_ + tableLength_ - 1 <= 4095) {
-                n = tableLength_ + 1;  // the code the decoder is about to define
+                n = tableLength_ + 1; // the code the decoder is about to define
             } else {
                 n = static_cast<int>(std::min<int64_t>(length, tableLength_));
             }
@@ -344,8 +344,8 @@ void TRLEEncoder::DoCompress()
         WriteRun(runPixel_, runLength_);
 }
 
-void CompressFrame(TStream& stream, TGIFCompression method, int bitsPerPixel, int colorCount,
-                   const uint8_t* pixels, bool interlaced, int height, int width)
+void CompressFrame(TStream& stream, TGIFCompression method, int bitsPerPixel, int colorCount, const uint8_t* pixels,
+                   bool interlaced, int height, int width)
 {
     if (method == gcRLE) {
         TRLEEncoder encoder;

@@ -1,8 +1,8 @@
 // The start sequence of the main window: which package, the version check, the splash decision.
 #include "support/MainFixture.h"
 
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QUrl>
 
 namespace {
@@ -89,9 +89,12 @@ struct VersionCase {
     QByteArray package, from, to;
     bool accepted;
 };
-void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class VersionCheck : public MainStart, public testing::WithParamInterface<VersionCase> {};
+class VersionCheck : public MainStart, public testing::WithParamInterface<VersionCase> { };
 
 TEST_P(VersionCheck, AcceptsOnlyTheConfiguredRange)
 {
@@ -122,9 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
 TEST_F(MainStart, MissingPackagesFailTheVersionCheck)
 {
     writeConfig("skins\\default");
-    for (const QList<QByteArray>& args :
-         {QList<QByteArray>{system("nowhere/Skin.kzp")}, {"-j", system("nowhere/x.kzp")},
-          {"-f", "missing.kzp"}, {""}, {QByteArray(10000, 'x')}}) {
+    for (const QList<QByteArray>& args : {QList<QByteArray>{system("nowhere/Skin.kzp")},
+                                          {"-j", system("nowhere/x.kzp")},
+                                          {"-f", "missing.kzp"},
+                                          {""},
+                                          {QByteArray(10000, 'x')}}) {
         messages.texts.clear();
         auto w = create(args);
         EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << args.front().left(40).constData();
@@ -153,7 +158,8 @@ TEST_F(MainStart, MalformedVersionIsReportedAndTheProgramGoesOn)
 
 TEST_F(MainStart, BinaryGarbageConfigIsNoCrash)
 {
-    write("config.ini", QByteArray("\x00\xff[Skin]\x00\r\nDefaultSkinDir=\x01\x02\xfe\r\n[Version]\r\nfromVer=\xff", 44));
+    write("config.ini",
+          QByteArray("\x00\xff[Skin]\x00\r\nDefaultSkinDir=\x01\x02\xfe\r\n[Version]\r\nfromVer=\xff", 44));
     auto w = create();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(messages.texts, QStringList{" Thank you, ByeBye. "});
@@ -186,20 +192,24 @@ TEST_F(MainStart, FirstPageFromTheCommandLineReplacesTheSkins)
 // The splash decision of the first show.
 struct SplashCase {
     const char* name;
-    QByteArray openingPic;  // the section's lines
+    QByteArray openingPic; // the section's lines
     bool pictureExists;
     bool shown;
 };
-void PrintTo(const SplashCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SplashDecision : public MainStart, public testing::WithParamInterface<SplashCase> {};
+class SplashDecision : public MainStart, public testing::WithParamInterface<SplashCase> { };
 
 TEST_P(SplashDecision, ShowsOnlyAnExistingPictureForPositiveSeconds)
 {
     const auto& c = GetParam();
     writeConfig("skins\\default");
     writeSkin("skins/default", "1.0.0", "[Openning Pic]\r\n" + c.openingPic);
-    if (c.pictureExists) write("skins/default/open.bmp", "BM");
+    if (c.pictureExists)
+        write("skins/default/open.bmp", "BM");
     auto w = create();
     w->show();
     EXPECT_EQ(splashes.size(), c.shown ? 1u : 0u);
@@ -215,18 +225,17 @@ TEST_P(SplashDecision, ShowsOnlyAnExistingPictureForPositiveSeconds)
     EXPECT_EQ(splashes.size(), c.shown ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Splash, SplashDecision,
-    testing::Values(SplashCase{"Shown", "1=open.bmp\r\n2=5\r\n", true, true},
-                    SplashCase{"DefaultSeconds", "1=open.bmp\r\n", true, true},
-                    SplashCase{"HexSeconds", "1=open.bmp\r\n2=$3\r\n", true, true},
-                    SplashCase{"PictureMissing", "1=open.bmp\r\n2=5\r\n", false, false},
-                    SplashCase{"NoPictureKey", "2=5\r\n", true, false},
-                    SplashCase{"ZeroSeconds", "1=open.bmp\r\n2=0\r\n", true, false},
-                    SplashCase{"NegativeSeconds", "1=open.bmp\r\n2=-2\r\n", true, false},
-                    SplashCase{"SecondsNotANumber", "1=open.bmp\r\n2=three\r\n", true, false},
-                    SplashCase{"SecondsEmpty", "1=open.bmp\r\n2=\r\n", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Splash, SplashDecision,
+                         testing::Values(SplashCase{"Shown", "1=open.bmp\r\n2=5\r\n", true, true},
+                                         SplashCase{"DefaultSeconds", "1=open.bmp\r\n", true, true},
+                                         SplashCase{"HexSeconds", "1=open.bmp\r\n2=$3\r\n", true, true},
+                                         SplashCase{"PictureMissing", "1=open.bmp\r\n2=5\r\n", false, false},
+                                         SplashCase{"NoPictureKey", "2=5\r\n", true, false},
+                                         SplashCase{"ZeroSeconds", "1=open.bmp\r\n2=0\r\n", true, false},
+                                         SplashCase{"NegativeSeconds", "1=open.bmp\r\n2=-2\r\n", true, false},
+                                         SplashCase{"SecondsNotANumber", "1=open.bmp\r\n2=three\r\n", true, false},
+                                         SplashCase{"SecondsEmpty", "1=open.bmp\r\n2=\r\n", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainStart, NoSplashForAMinimisedTitleBarSkin)
 {
@@ -251,4 +260,4 @@ TEST_F(MainStart, FurtherWindowNeverShowsTheSplash)
     EXPECT_TRUE(splashes.empty());
 }
 
-}  // namespace
+} // namespace

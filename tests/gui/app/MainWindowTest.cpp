@@ -41,7 +41,8 @@ TEST_F(MainWindow, StoredLayout)
     EXPECT_EQ(w->myURLa->font().pixelSize(), 19);
 
     QStringList entries;
-    for (QAction* a : w->PopupMenu1->actions()) entries << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : w->PopupMenu1->actions())
+        entries << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(entries, (QStringList{"Information", "-", "Select Skin", "-", "Exit"}));
 }
 
@@ -140,7 +141,9 @@ TEST_F(MainWindow, DestructionClosesOpenMusic)
     EXPECT_EQ(music.last(), "close");
 
     music.clear();
-    { auto w = create(); }
+    {
+        auto w = create();
+    }
     EXPECT_FALSE(music.contains("close")) << "a closed player is left alone";
 }
 
@@ -201,7 +204,8 @@ TEST_F(DroppedFiles, TablePictureShownInThePictureWindow)
 
 TEST_F(DroppedFiles, UnknownOrMissingPicturesAreIgnored)
 {
-    for (const char* name : {"/x/A.BMP", "/x/c.bmp", "/x/none.bmp"}) drop(name);
+    for (const char* name : {"/x/A.BMP", "/x/c.bmp", "/x/none.bmp"})
+        drop(name);
     EXPECT_FALSE(DemoImage->isVisible());
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -243,4 +247,4 @@ TEST_F(DroppedFiles, OnlyTheFirstFileCounts)
     EXPECT_FALSE(DemoImage->isVisible());
 }
 
-}  // namespace
+} // namespace

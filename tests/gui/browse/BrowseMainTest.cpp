@@ -29,7 +29,8 @@ protected:
     QStringList items() const
     {
         QStringList list;
-        for (int i = 0; i < w->myURLa->count(); ++i) list << w->myURLa->itemText(i);
+        for (int i = 0; i < w->myURLa->count(); ++i)
+            list << w->myURLa->itemText(i);
         return list;
     }
     void show(const QString& location, const QString& title = "t")
@@ -64,7 +65,8 @@ TEST_F(BrowseMain, AddressBoxHoldsEachAddressOnceAsFirstSeen)
     show("HTTP://A.EXAMPLE/");
     EXPECT_EQ(w->myURLa->currentText(), "HTTP://A.EXAMPLE/");
     // A page that changes its title again and again adds nothing.
-    for (const char* title : {"one", "two", "three"}) show("http://b.example/", title);
+    for (const char* title : {"one", "two", "three"})
+        show("http://b.example/", title);
     EXPECT_EQ(items(), (QStringList{"http://a.example/", "http://b.example/"}));
     // Whatever the user was typing gives way to the page shown.
     w->myURLa->setEditText("half typed");
@@ -138,8 +140,7 @@ TEST_F(BrowseMain, FurtherWindowJumpResolvesThePackageBesideTheSkin)
     jump("HTML:http://h.example/ -u x", "O:..\\other skin\\Other.kzp");
     ASSERT_EQ(shell.instances.size(), 1u);
     EXPECT_EQ(shell.instances[0],
-              (QList<QByteArray>{"-j", system("my skins/other skin/Other.kzp"), "-u",
-                                 "http://h.example/ -u x"}));
+              (QList<QByteArray>{"-j", system("my skins/other skin/Other.kzp"), "-u", "http://h.example/ -u x"}));
 }
 
 TEST_F(BrowseMain, PageJumpsShowAndOpenTheAddress)
@@ -148,7 +149,8 @@ TEST_F(BrowseMain, PageJumpsShowAndOpenTheAddress)
     jump("FILE:index.htm", "");
     const QString shown = QString::fromUtf8("file:\\" + w->skinDir + "index.htm");
     EXPECT_EQ(w->myURLa->currentText(), shown);
-    EXPECT_EQ(browser().navigations().last(), "file://" + QFileInfo(host("my skins/default/index.htm")).absoluteFilePath().replace(" ", "%20"));
+    EXPECT_EQ(browser().navigations().last(),
+              "file://" + QFileInfo(host("my skins/default/index.htm")).absoluteFilePath().replace(" ", "%20"));
     jump("HTML:http://i.example/", "I:");
     ASSERT_EQ(shell.executed.size(), 1u);
     EXPECT_EQ(shell.executed[0].file, "iexplore.exe");

@@ -115,7 +115,7 @@ TEST_F(WebEngineBrowser, NewWindowIsAskedBeforeAnyWindowIsMade)
     EXPECT_EQ(browser.LocationURL(), url("a.htm"));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -126,7 +126,8 @@ TEST_F(WebEngineBrowser, UnhandledNewWindowOpensOneOfItsOwn)
     browser.view()->page()->runJavaScript(QStringLiteral("window.open('b.htm')"));
     EXPECT_TRUE(waitUntil([&] { return QApplication::topLevelWidgets().size() > before; }));
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &browser && qobject_cast<TWebEngineBrowser*>(w)) w->close();
+        if (w != &browser && qobject_cast<TWebEngineBrowser*>(w))
+            w->close();
 }
 
-}  // namespace
+} // namespace

@@ -29,14 +29,16 @@ void writeWav(const QString& path, int milliseconds)
     s << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
     s.writeRawData("data", 4);
     s << quint32(samples * 2);
-    for (quint32 i = 0; i < samples; ++i) s << qint16(0);
+    for (quint32 i = 0; i < samples; ++i)
+        s << qint16(0);
 }
 
 template <class Condition>
 bool waitFor(Condition condition, int milliseconds = 20000)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }
 
@@ -52,7 +54,8 @@ TEST(PlatformMediaPlay, PlaysOnceToTheEndAndMayBeClosedFromTheNotification)
     QList<MediaNotifyValue> notes;
     player->setNotifyHandler([&](MediaNotifyValue v) {
         notes.append(v);
-        if (v == MediaNotifyValue::Successful) player->close();
+        if (v == MediaNotifyValue::Successful)
+            player->close();
     });
     player->setFileName(file);
     ASSERT_TRUE(player->open());
@@ -85,7 +88,8 @@ TEST(PlatformMediaPlay, BadFilesAreSwallowed)
     EXPECT_FALSE(player->open());
     EXPECT_FALSE(player->play());
     player->setFileName(dir + "junk.mp3");
-    if (player->open()) player->play();
+    if (player->open())
+        player->play();
     // Whatever the back end makes of it, it never reports a successful end.
     waitFor([&] { return !notes.isEmpty(); }, 3000);
     EXPECT_FALSE(notes.contains(MediaNotifyValue::Successful));

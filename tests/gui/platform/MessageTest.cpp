@@ -52,8 +52,10 @@ class Thrower : public QObject {
 public:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::User) throw std::runtime_error("This version is invalid !!!");
-        if (e->type() == QEvent::User + 1) throw 7;
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("This version is invalid !!!");
+        if (e->type() == QEvent::User + 1)
+            throw 7;
         ++handled;
         return true;
     }
@@ -63,7 +65,8 @@ public:
 TEST_F(PlatformMessages, EveryTextIsLoggedAndReachesTheHandler)
 {
     showMessage(" Thank you, ByeBye. ");
-    showMessage(QByteArray("Gr\xC3\xBC\xC3\x9F" "e"));
+    showMessage(QByteArray("Gr\xC3\xBC\xC3\x9F"
+                           "e"));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, " Thank you, ByeBye. ");
     EXPECT_EQ(shown[0].kind, MessageKind::Plain);
@@ -92,7 +95,10 @@ TEST_F(PlatformMessages, ExceptionInsideTheEventLoopKeepsTheLoopRunning)
 {
     int after = 0;
     QTimer::singleShot(0, qApp, [] { throw std::runtime_error("from a timer"); });
-    QTimer::singleShot(5, qApp, [&after] { ++after; QCoreApplication::quit(); });
+    QTimer::singleShot(5, qApp, [&after] {
+        ++after;
+        QCoreApplication::quit();
+    });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(after, 1);

@@ -11,7 +11,8 @@ namespace {
 QRegion united(const QList<QRect>& rects)
 {
     QRegion r;
-    for (const QRect& rect : rects) r += rect;
+    for (const QRect& rect : rects)
+        r += rect;
     return r;
 }
 
@@ -37,7 +38,7 @@ TEST(PlatformRegion, RowRunsBecomeTheSameRegionWithRowsJoined)
     EXPECT_TRUE(sameArea(region, united(runs)));
     EXPECT_TRUE(region.contains(QPoint(7, 5)));
     EXPECT_FALSE(region.contains(QPoint(4, 2)));
-    EXPECT_EQ(region.rectCount(), 6);   // one band each: row 0, rows 1-3 (two), row 4, row 5 (two)
+    EXPECT_EQ(region.rectCount(), 6); // one band each: row 0, rows 1-3 (two), row 4, row 5 (two)
 }
 
 TEST(PlatformRegion, UnorderedRectanglesStillGiveTheRightRegion)

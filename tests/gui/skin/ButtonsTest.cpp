@@ -28,8 +28,10 @@ protected:
     }
     static void click(QWidget* w, QPoint at = {2, 2})
     {
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
@@ -43,7 +45,7 @@ TEST_F(Buttons, BrowserButtonsCallTheirCommandWithTheirTooltip)
         const char* command;
     };
     const Case cases[] = {
-        {"Back Button", "Go back ", "GoBack"},     {"Forward Button", "Go forward", "GoForward"},
+        {"Back Button", "Go back ", "GoBack"},       {"Forward Button", "Go forward", "GoForward"},
         {"Reload Button", "Reload page", "Refresh"}, {"Stop Button", "Stop it", "Stop"},
         {"Home Button", "Home page", "GoHome"},
     };
@@ -72,7 +74,7 @@ TEST_F(Buttons, JumpButtonCarriesItsTargetAndClicksDispatch)
     ASSERT_TRUE(add("Jump Button", "b.bmp,10,25,30,20,HTML:http://127.0.0.1/,x,H:,true"));
     TSkinButton* b = button("Jump Button");
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->geometry(), QRect(10, 20, 30, 20));  // stretched to its rectangle
+    EXPECT_EQ(b->geometry(), QRect(10, 20, 30, 20)); // stretched to its rectangle
     EXPECT_EQ(b->toolTip(), "HTML:http://127.0.0.1/");
     EXPECT_EQ(b->info()->parameters, "H:");
     EXPECT_TRUE(b->info()->autoSearch);
@@ -86,19 +88,19 @@ TEST_F(Buttons, JumpButtonCarriesItsTargetAndClicksDispatch)
 
 TEST_F(Buttons, BadValuesAreSkipped)
 {
-    EXPECT_FALSE(add("Back Button", "b.bmp,1,2,3,4"));                    // five items
-    EXPECT_FALSE(add("Back Button", "b.bmp,1,x,3,4,back"));               // not an integer
-    EXPECT_FALSE(add("Back Button", "gone.bmp,1,2,3,4,back"));            // no picture
-    EXPECT_FALSE(add("Jump Button", "b.bmp,1,2,3,4,HTML:x,,H:"));         // eight items
-    EXPECT_TRUE(add("Back Button", ""));                                  // nothing asked for
+    EXPECT_FALSE(add("Back Button", "b.bmp,1,2,3,4")); // five items
+    EXPECT_FALSE(add("Back Button", "b.bmp,1,x,3,4,back")); // not an integer
+    EXPECT_FALSE(add("Back Button", "gone.bmp,1,2,3,4,back")); // no picture
+    EXPECT_FALSE(add("Jump Button", "b.bmp,1,2,3,4,HTML:x,,H:")); // eight items
+    EXPECT_TRUE(add("Back Button", "")); // nothing asked for
     EXPECT_TRUE(buttons.kinds().empty());
-    EXPECT_TRUE(form.findChildren<TSkinButton*>().isEmpty());  // nothing invisible left behind
+    EXPECT_TRUE(form.findChildren<TSkinButton*>().isEmpty()); // nothing invisible left behind
 }
 
 TEST_F(Buttons, OnePerBrowserKindAndThreeHundredJumps)
 {
     EXPECT_TRUE(add("Back Button", "b.bmp,1,2,3,4,back"));
-    EXPECT_TRUE(add("Back Button", "b.bmp,1,2,3,4,back"));  // full: skipped, yet no failure
+    EXPECT_TRUE(add("Back Button", "b.bmp,1,2,3,4,back")); // full: skipped, yet no failure
     EXPECT_EQ(buttons.count("Back Button"), 1);
     for (int i = 0; i < 301; ++i)
         add("Jump Button", "b.bmp,1,2,3,4,HTML:x" + QByteArray::number(i) + ",,H:,false");
@@ -151,12 +153,16 @@ TEST_F(Buttons, OnlyALeftClickOverTheButtonCounts)
 {
     add("Back Button", "b.bmp,0,0,8,8,back");
     TSkinButton* b = button("Back Button");
-    QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QMouseEvent rightRelease(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                           Qt::NoModifier);
+    QMouseEvent rightRelease(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton,
+                             Qt::NoModifier);
     QApplication::sendEvent(b, &rightPress);
     QApplication::sendEvent(b, &rightRelease);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent releaseOutside(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent releaseOutside(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                               Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(b, &press);
     QApplication::sendEvent(b, &releaseOutside);
     EXPECT_TRUE(commands.empty());
@@ -171,27 +177,35 @@ TEST_F(Buttons, HugeCountWithFewKeysCostsNothing)
     EXPECT_EQ(buttons.count("Jump Button"), 2);
     // Count below the keys written ends the list; Count 0 makes none.
     buttons.clear();
-    skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\nCount=1\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n2=b.bmp,1,2,3,4,HTML:b,,H:,false\n"));
+    skin::createSkinButtons(
+        t,
+        skin::SkinFile::fromText(
+            "[Jump Button]\nCount=1\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n2=b.bmp,1,2,3,4,HTML:b,,H:,false\n"));
     EXPECT_EQ(buttons.count("Jump Button"), 1);
     buttons.clear();
     skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\nCount=0\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n"));
     EXPECT_EQ(buttons.count("Jump Button"), 0);
     // A key far beyond the others, with a huge Count: reached at once, not by counting to it.
     buttons.clear();
-    skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\nCount=2147483647\n999999999=b.bmp,1,2,3,4,HTML:z,,H:,false\n"));
+    skin::createSkinButtons(
+        t, skin::SkinFile::fromText("[Jump Button]\nCount=2147483647\n999999999=b.bmp,1,2,3,4,HTML:z,,H:,false\n"));
     EXPECT_EQ(buttons.count("Jump Button"), 1);
     buttons.clear();
     // No Count: one jump button.
-    skin::createSkinButtons(t, skin::SkinFile::fromText("[Jump Button]\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n2=b.bmp,1,2,3,4,HTML:b,,H:,false\n"));
+    skin::createSkinButtons(t,
+                            skin::SkinFile::fromText(
+                                "[Jump Button]\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n2=b.bmp,1,2,3,4,HTML:b,,H:,false\n"));
     EXPECT_EQ(buttons.count("Jump Button"), 1);
 }
 
 TEST_F(Buttons, LoaderOrder)
 {
     auto t = target();
-    skin::createSkinButtons(t, skin::SkinFile::fromText(
-        "[Jump Button]\nCount=1\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n[Home Button]\n1=b.bmp,1,2,3,4,h\n"
-        "[Back Button]\n1=b.bmp,1,2,3,4,b\n[Stop Button]\n1=b.bmp,1,2,3,4\n[Reload Button]\n1=b.bmp,1,2,3,4,r\n"));
+    skin::createSkinButtons(
+        t,
+        skin::SkinFile::fromText(
+            "[Jump Button]\nCount=1\n1=b.bmp,1,2,3,4,HTML:a,,H:,false\n[Home Button]\n1=b.bmp,1,2,3,4,h\n"
+            "[Back Button]\n1=b.bmp,1,2,3,4,b\n[Stop Button]\n1=b.bmp,1,2,3,4\n[Reload Button]\n1=b.bmp,1,2,3,4,r\n"));
     EXPECT_EQ(buttons.kinds(), (std::vector<QByteArray>{"Back Button", "Reload Button", "Home Button", "Jump Button"}));
     // Created in that order, so each later one lies above the earlier ones.
     const auto children = form.findChildren<TSkinButton*>();
@@ -200,4 +214,4 @@ TEST_F(Buttons, LoaderOrder)
     EXPECT_EQ(children.back()->info()->kind, "Jump Button");
 }
 
-}  // namespace
+} // namespace

@@ -32,8 +32,8 @@ protected:
                "[SIZE]\n1=9\n2=11\n[COLOR]\n2=$00FF00\n"
                "[FONTNAME]\n1=DejaVu Sans\n[FONTSTYLE]\n1=fsBold\n2=fsItalic,fsUnderline\n"
                "[Back Button]\n1=b.bmp,1,11,8,8,x\n"
-               "[Jump Button]\nCount=2\n1=b.bmp,10,11,8,8,HTML:a.htm,,H:,false\n2=b.bmp,20,11,8,8,FILE:b.htm,,,true\n"
-               + extra;
+               "[Jump Button]\nCount=2\n1=b.bmp,10,11,8,8,HTML:a.htm,,H:,false\n2=b.bmp,20,11,8,8,FILE:b.htm,,,true\n" +
+            extra;
     }
     static QByteArray replaced(QByteArray text, const QByteArray& from, const QByteArray& to)
     {
@@ -124,9 +124,12 @@ struct FailureCase {
     QByteArray to;
     const char* message;
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class LoaderFailure : public Loader, public ::testing::WithParamInterface<FailureCase> {};
+class LoaderFailure : public Loader, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(LoaderFailure, ShowsItsMessage)
 {
@@ -142,7 +145,7 @@ TEST_P(LoaderFailure, ShowsItsMessage)
     }
     write("cut.bmp", bmp.left(bmp.size() / 2));
     QByteArray lying = bmp;
-    lying[18] = '\xFF', lying[19] = '\xFF', lying[20] = '\xFF', lying[21] = '\x0F';  // width 268 million
+    lying[18] = '\xFF', lying[19] = '\xFF', lying[20] = '\xFF', lying[21] = '\x0F'; // width 268 million
     write("lying.bmp", lying);
     QByteArray jpeg;
     {
@@ -215,7 +218,8 @@ TEST_F(Loader, EmptyElementValueLeavesTheControl)
 
 TEST_F(Loader, HiddenElements)
 {
-    load(replaced(replaced(shaped(), "1=h,5,20,40,15,1,0", "1=h,5,20,40,15,0,0"), "1=s,5,45,40,5,1,", "1=s,5,45,40,5,yes,"));
+    load(replaced(replaced(shaped(), "1=h,5,20,40,15,1,0", "1=h,5,20,40,15,0,0"), "1=s,5,45,40,5,1,",
+                  "1=s,5,45,40,5,yes,"));
     EXPECT_FALSE(myHTML->isVisibleTo(&form));
     EXPECT_FALSE(myURLs->isVisibleTo(&form));
     EXPECT_TRUE(myURLa->isVisibleTo(&form));
@@ -238,8 +242,8 @@ TEST_F(Loader, StartBlockErrorSkipsTheRestAndZeroesBaseTop)
     verticalPos = 7;
     load(replaced(shaped(), "[BaseTOP]\n1=0,10\n", "[BaseTOP]\n1=10\n[Start Option]\nVerticalPos=1\n"));
     EXPECT_EQ(baseTop, 0);
-    EXPECT_EQ(verticalPos, 7);  // not read
-    EXPECT_EQ(startAddress, "");  // not read either
+    EXPECT_EQ(verticalPos, 7); // not read
+    EXPECT_EQ(startAddress, ""); // not read either
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(myHTML->geometry(), QRect(5, 20, 40, 15));
 }
@@ -258,28 +262,32 @@ struct PlaceCase {
     int vertical, horizontal;
     QPoint expected;
 };
-void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
-class Placement : public Loader, public ::testing::WithParamInterface<PlaceCase> {};
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class Placement : public Loader, public ::testing::WithParamInterface<PlaceCase> { };
 
 TEST_P(Placement, ByThePositionKeys)
 {
     form.move(33, 44);
     const auto& c = GetParam();
-    load(shaped("[Start Option]\nVerticalPos=" + QByteArray::number(c.vertical) + "\nYokoPos=" + QByteArray::number(c.horizontal) + "\n"));
+    load(shaped("[Start Option]\nVerticalPos=" + QByteArray::number(c.vertical) +
+                "\nYokoPos=" + QByteArray::number(c.horizontal) + "\n"));
     EXPECT_EQ(form.pos(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Placement,
-    ::testing::Values(PlaceCase{"Centred", 0, 0, {930, 520}}, PlaceCase{"TopLeft", -1, -1, {0, 0}},
-                      PlaceCase{"BottomRight", 1, 1, {1860, 1040}}, PlaceCase{"OtherValuesKeep", 5, 2, {33, 44}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Placement,
+                         ::testing::Values(PlaceCase{"Centred", 0, 0, {930, 520}}, PlaceCase{"TopLeft", -1, -1, {0, 0}},
+                                           PlaceCase{"BottomRight", 1, 1, {1860, 1040}},
+                                           PlaceCase{"OtherValuesKeep", 5, 2, {33, 44}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loader, CentringTruncatesTowardZero)
 {
     screen = QRect(0, 0, 61, 39);
     load(shaped());
-    EXPECT_EQ(form.pos(), QPoint(0, 0));  // (61-60)/2 = 0 and (39-40)/2 = 0
+    EXPECT_EQ(form.pos(), QPoint(0, 0)); // (61-60)/2 = 0 and (39-40)/2 = 0
 }
 
 TEST_F(Loader, RandomPlaceLiesOnTheDiagonal)
@@ -289,7 +297,7 @@ TEST_F(Loader, RandomPlaceLiesOnTheDiagonal)
     load(shaped());
     // Free width 1860, free height 1040: the smaller divides.
     EXPECT_EQ(form.pos(), QPoint(32767 % 1040, 32767 % 1040));
-    desktop = QRect(0, 0, 50, 3000);  // narrower than the window
+    desktop = QRect(0, 0, 50, 3000); // narrower than the window
     load(shaped());
     EXPECT_EQ(form.pos(), QPoint(0, 0));
     EXPECT_TRUE(failures.empty());
@@ -365,7 +373,7 @@ TEST_F(Loader, MusicStartsOnlyForAnExistingFile)
     player.calls.clear();
     load(shaped("[Background Music]\n1=" + skinDir + "gone.wav\n"));
     load(shaped());
-    EXPECT_TRUE(player.calls.isEmpty());  // the earlier music plays on
+    EXPECT_TRUE(player.calls.isEmpty()); // the earlier music plays on
     // The value is used as written, not joined to the skin folder.
     load(shaped("[Background Music]\n1=m.wav\n"));
     EXPECT_TRUE(player.calls.isEmpty());
@@ -415,4 +423,4 @@ TEST_F(Loader, GifBackgroundTakesItsFirstFrame)
     EXPECT_TRUE(form.mask().contains(QPoint(5, 5)));
 }
 
-}  // namespace
+} // namespace

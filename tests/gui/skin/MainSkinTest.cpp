@@ -6,19 +6,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
 #include "app/Main.h"
-#include "platform/Ini.h"
-#include "windows/Image.h"
 #include "platform/Drives.h"
+#include "platform/Ini.h"
 #include "skin/SkinButtons.h"
 #include "support/Doubles.h"
+#include "windows/Image.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ TEST_F(MainSkin, DemoSkinLoadsEverything)
     EXPECT_EQ(terminations, 0);
     EXPECT_EQ(w.size(), QSize(760, 520));
     EXPECT_FALSE(w.mask().isEmpty());
-    EXPECT_FALSE(w.mask().contains(QPoint(0, 519)));   // the bottom-left corner
-    EXPECT_FALSE(w.mask().contains(QPoint(696, 497)));  // a round hole
+    EXPECT_FALSE(w.mask().contains(QPoint(0, 519))); // the bottom-left corner
+    EXPECT_FALSE(w.mask().contains(QPoint(696, 497))); // a round hole
     EXPECT_TRUE(w.mask().contains(QPoint(380, 260)));
     EXPECT_EQ(skinButtons().size(), 11u);
     for (const char* tip : {"Go back ", "Go forward", "Reload page", "Stop it", "Home page"})
@@ -177,8 +177,10 @@ TEST_F(MainSkin, ExitPictureClickEnds)
 {
     TfrmMain& w = start();
     ASSERT_TRUE(w.ImageExit->isVisibleTo(&w));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w.ImageExit, &press);
     QApplication::sendEvent(w.ImageExit, &release);
     EXPECT_EQ(terminations, 1);
@@ -231,7 +233,7 @@ TEST_F(MainSkin, VersionOutsideTheRangeEndsTheProgram)
             EXPECT_TRUE(messages.texts.isEmpty()) << version.constData();
             EXPECT_EQ(terminations, 0) << version.constData();
         } else if (version == "1.x.0") {
-            EXPECT_FALSE(messages.errors.isEmpty()) << version.constData();  // a malformed version is a platform error
+            EXPECT_FALSE(messages.errors.isEmpty()) << version.constData(); // a malformed version is a platform error
         } else {
             EXPECT_EQ(messages.texts, QStringList{"This version is invalid !!!"}) << version.constData();
             EXPECT_EQ(terminations, 1) << version.constData();
@@ -243,7 +245,7 @@ TEST_F(MainSkin, SplashDecision)
 {
     TfrmMain& w = start();
     w.FormShow();
-    w.FormShow();  // only once
+    w.FormShow(); // only once
     EXPECT_EQ(splashes, std::vector<QByteArray>{"splash.bmp 2"});
 }
 
@@ -283,4 +285,4 @@ TEST_F(MainSkin, DemoAddressBoxIsReadable)
     EXPECT_GE(contrast(text, base), 4.5) << text.name().toStdString() << " on " << base.name().toStdString();
 }
 
-}  // namespace
+} // namespace

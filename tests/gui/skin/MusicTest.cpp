@@ -64,4 +64,4 @@ TEST(BackgroundMusic, NoPlayerIsNoSound)
     music.musicBGDNotify(MediaNotifyValue::Successful);
 }
 
-}  // namespace
+} // namespace

@@ -48,10 +48,19 @@ protected:
         s.primaryScreen = [this] { return screen; };
         s.virtualDesktop = [this] { return desktop; };
         s.random = [this] { return randomValue; };
-        const skin::SkinControls controls{.form = &form, .ImageBGD = ImageBGD, .ImageBGDB = ImageBGDB,
-                                          .myURLs = myURLs, .myURLa = myURLa, .ImageExit = ImageExit, .myHTML = myHTML};
-        return skin::SkinTarget{.controls = controls, .fields = *this, .buttons = buttons,
-                                .music = withMusic ? &player : nullptr, .common = common, .services = std::move(s)};
+        const skin::SkinControls controls{.form = &form,
+                                          .ImageBGD = ImageBGD,
+                                          .ImageBGDB = ImageBGDB,
+                                          .myURLs = myURLs,
+                                          .myURLa = myURLa,
+                                          .ImageExit = ImageExit,
+                                          .myHTML = myHTML};
+        return skin::SkinTarget{.controls = controls,
+                                .fields = *this,
+                                .buttons = buttons,
+                                .music = withMusic ? &player : nullptr,
+                                .common = common,
+                                .services = std::move(s)};
     }
 
     // Writes a file into the skin folder; returns its system path.

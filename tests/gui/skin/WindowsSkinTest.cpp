@@ -49,12 +49,13 @@ protected:
         // The package in code page 932, upper-case names, CRLF.
         const QByteArray sjisPicture = "\x89\xE6\x91\x9C\\\x96\xDF\x82\xE9.BMP";
         const QByteArray sjisPage = "\x83\x79\x81\x5B\x83\x57.HTM";
-        write("cd/SKIN.KZP", "[Version]\r\nVer=1.0.0\r\n[BaseTOP]\r\n1=0,0\r\n[FirstURL]\r\n1=FILE:PAGES\\INDEX.HTM\r\n"
-                             "[Background Image]\r\n1=SKIN.BMP\r\n[HTML]\r\n1=b,4,30,100,30,1,0\r\n"
-                             "[URL status text]\r\n1=s,4,62,100,10,1,0\r\n[URL address]\r\n1=a,4,4,60,14,1,0\r\n"
-                             "[Exit Button]\r\n1=EXIT.BMP,100,4,16,16,1,0\r\n[SIZE]\r\n1=9\r\n2=9\r\n[COLOR]\r\n2=0\r\n"
-                             "[Jump Button]\r\nCount=1\r\n1="
-                                 + sjisPicture + ",70,4,16,16,FILE:PAGES\\" + sjisPage + ",,,false\r\n");
+        write("cd/SKIN.KZP",
+              "[Version]\r\nVer=1.0.0\r\n[BaseTOP]\r\n1=0,0\r\n[FirstURL]\r\n1=FILE:PAGES\\INDEX.HTM\r\n"
+              "[Background Image]\r\n1=SKIN.BMP\r\n[HTML]\r\n1=b,4,30,100,30,1,0\r\n"
+              "[URL status text]\r\n1=s,4,62,100,10,1,0\r\n[URL address]\r\n1=a,4,4,60,14,1,0\r\n"
+              "[Exit Button]\r\n1=EXIT.BMP,100,4,16,16,1,0\r\n[SIZE]\r\n1=9\r\n2=9\r\n[COLOR]\r\n2=0\r\n"
+              "[Jump Button]\r\nCount=1\r\n1=" +
+                  sjisPicture + ",70,4,16,16,FILE:PAGES\\" + sjisPage + ",,,false\r\n");
         previousDir = QDir::currentPath();
         QDir::setCurrent(tmp.path());
     }
@@ -77,7 +78,9 @@ protected:
         s.arguments = {packageHostPath};
         s.programDirectory = platform::toSystemPath(root + "/");
         s.createBrowser = browsers.factory();
-        s.createMediaPlayer = [] { return std::unique_ptr<platform::MediaPlayer>(std::make_unique<FakeMediaPlayer>()); };
+        s.createMediaPlayer = [] {
+            return std::unique_ptr<platform::MediaPlayer>(std::make_unique<FakeMediaPlayer>());
+        };
         s.cursorPosition = [] { return QPoint(); };
         s.terminate = [this] { ++terminations; };
         s.runOpenDialog = [](QFileDialog&) { return std::optional<QByteArray>(); };

@@ -113,7 +113,7 @@ TEST(PictureWindow, SizedToItsPictureOnlyWhenItAppears)
     drop(200, 100);
     EXPECT_EQ(window.frameGeometry().size(), QSize(210, 130));
     EXPECT_EQ(window.windowTitle(), "pictures\\x.bmp");
-    drop(50, 40);  // a second drop while it is open: new picture, same size
+    drop(50, 40); // a second drop while it is open: new picture, same size
     EXPECT_EQ(window.frameGeometry().size(), QSize(210, 130));
     EXPECT_EQ(window.Image->pixmap().size(), QSize(50, 40));
     window.close();
@@ -155,4 +155,4 @@ TEST(InformationWindow, ModalWithTheSkinAndTheAcceptedRange)
     EXPECT_TRUE(author.Label4->text().contains("(none)"));
 }
 
-}  // namespace
+} // namespace

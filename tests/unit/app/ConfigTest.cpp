@@ -19,9 +19,12 @@ struct JoinCase {
     QByteArray expected;
 };
 
-void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JoinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ResolveRelativePath : public testing::TestWithParam<JoinCase> {};
+class ResolveRelativePath : public testing::TestWithParam<JoinCase> { };
 
 TEST_P(ResolveRelativePath, JoinsSegmentBySegment)
 {
@@ -31,20 +34,19 @@ TEST_P(ResolveRelativePath, JoinsSegmentBySegment)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ResolveRelativePath,
-    testing::Values(
-        JoinCase{"Empty", "", "C:\\app\\", ""},
-        JoinCase{"BareName", "f.kzp", "C:\\app\\", "C:\\app\\f.kzp"},
-        JoinCase{"SubDirectory", "Skin\\Skin.kzp", "C:\\app\\", "C:\\app\\Skin\\Skin.kzp"},
-        JoinCase{"BaseWithoutBackslash", "Skin\\Skin.kzp", "C:\\app", "C:\\app\\Skin\\Skin.kzp"},
-        JoinCase{"ParentDirectory", "..\\pkg\\Main.KZP", "C:\\app\\bin\\", "C:\\app\\pkg\\Main.KZP"},
-        JoinCase{"DotSkipped", ".\\Skin\\Skin.kzp", "C:\\app\\", "C:\\app\\Skin\\Skin.kzp"},
-        JoinCase{"TooManyParents", "..\\..\\..\\x.kzp", "C:\\a\\", "x.kzp"},
-        // A rooted value is not recognised: its empty segments give doubled backslashes.
-        JoinCase{"Rooted", "\\Skin.kzp", "C:\\app\\", "C:\\app\\\\\\Skin.kzp"},
-        JoinCase{"DriveNotRecognised", "D:\\pkg\\x.kzp", "C:\\app\\", "C:\\app\\D:\\pkg\\x.kzp"},
-        JoinCase{"DoubledBackslashKept", "a\\\\b\\f", "C:\\app\\", "C:\\app\\a\\\\b\\f"},
-        JoinCase{"EmptyBase", "x\\y.kzp", "", "x\\y.kzp"},
-        JoinCase{"SiblingPackage", "..\\other\\Skin.kzp", "D:\\a\\b\\", "D:\\a\\other\\Skin.kzp"}),
+    testing::Values(JoinCase{"Empty", "", "C:\\app\\", ""},
+                    JoinCase{"BareName", "f.kzp", "C:\\app\\", "C:\\app\\f.kzp"},
+                    JoinCase{"SubDirectory", "Skin\\Skin.kzp", "C:\\app\\", "C:\\app\\Skin\\Skin.kzp"},
+                    JoinCase{"BaseWithoutBackslash", "Skin\\Skin.kzp", "C:\\app", "C:\\app\\Skin\\Skin.kzp"},
+                    JoinCase{"ParentDirectory", "..\\pkg\\Main.KZP", "C:\\app\\bin\\", "C:\\app\\pkg\\Main.KZP"},
+                    JoinCase{"DotSkipped", ".\\Skin\\Skin.kzp", "C:\\app\\", "C:\\app\\Skin\\Skin.kzp"},
+                    JoinCase{"TooManyParents", "..\\..\\..\\x.kzp", "C:\\a\\", "x.kzp"},
+                    // A rooted value is not recognised: its empty segments give doubled backslashes.
+                    JoinCase{"Rooted", "\\Skin.kzp", "C:\\app\\", "C:\\app\\\\\\Skin.kzp"},
+                    JoinCase{"DriveNotRecognised", "D:\\pkg\\x.kzp", "C:\\app\\", "C:\\app\\D:\\pkg\\x.kzp"},
+                    JoinCase{"DoubledBackslashKept", "a\\\\b\\f", "C:\\app\\", "C:\\app\\a\\\\b\\f"},
+                    JoinCase{"EmptyBase", "x\\y.kzp", "", "x\\y.kzp"},
+                    JoinCase{"SiblingPackage", "..\\other\\Skin.kzp", "D:\\a\\b\\", "D:\\a\\other\\Skin.kzp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PackageCase {
@@ -53,9 +55,12 @@ struct PackageCase {
     QByteArray expected;
 };
 
-void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PackageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SkinPackagePath : public testing::TestWithParam<PackageCase> {};
+class SkinPackagePath : public testing::TestWithParam<PackageCase> { };
 
 TEST_P(SkinPackagePath, FromDefaultSkinDir)
 {
@@ -64,15 +69,14 @@ TEST_P(SkinPackagePath, FromDefaultSkinDir)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SkinPackagePath,
-    testing::Values(
-        PackageCase{"Absent", "", "C:\\app\\bin\\\\\\Skin.kzp"},
-        PackageCase{"Directory", "Skin", "C:\\app\\bin\\Skin\\Skin.kzp"},
-        PackageCase{"DirectoryWithBackslash", "Skin\\", "C:\\app\\bin\\Skin\\Skin.kzp"},
-        PackageCase{"PackageAnyCase", "..\\pkg\\Main.KZP", "C:\\app\\pkg\\Main.KZP"},
-        PackageCase{"PackageLowerCase", "pkg\\main.kzp", "C:\\app\\bin\\pkg\\main.kzp"},
-        PackageCase{"DotDirectory", ".\\Skin", "C:\\app\\bin\\Skin\\Skin.kzp"},
-        PackageCase{"ShortValue", "kzp", "C:\\app\\bin\\kzp\\Skin.kzp"},
-        PackageCase{"ExtensionOnly", ".KZP", "C:\\app\\bin\\.KZP"}),
+    testing::Values(PackageCase{"Absent", "", "C:\\app\\bin\\\\\\Skin.kzp"},
+                    PackageCase{"Directory", "Skin", "C:\\app\\bin\\Skin\\Skin.kzp"},
+                    PackageCase{"DirectoryWithBackslash", "Skin\\", "C:\\app\\bin\\Skin\\Skin.kzp"},
+                    PackageCase{"PackageAnyCase", "..\\pkg\\Main.KZP", "C:\\app\\pkg\\Main.KZP"},
+                    PackageCase{"PackageLowerCase", "pkg\\main.kzp", "C:\\app\\bin\\pkg\\main.kzp"},
+                    PackageCase{"DotDirectory", ".\\Skin", "C:\\app\\bin\\Skin\\Skin.kzp"},
+                    PackageCase{"ShortValue", "kzp", "C:\\app\\bin\\kzp\\Skin.kzp"},
+                    PackageCase{"ExtensionOnly", ".KZP", "C:\\app\\bin\\.KZP"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Written the Linux way from the root, a value is a host path, whatever drive C: stands for.
@@ -93,11 +97,12 @@ TEST(LinuxPaths, FromTheRootTheyAreHostPathsNotBelowTheBase)
 TEST(VersionNumber, DottedTextsBecomeNumbers)
 {
     const std::pair<QByteArray, int> cases[] = {
-        {"1.2.3", 1002003},   {"1.2.30", 1002030},  {"001.002.003", 1002003}, {"1.2.3.4", 1002003},
-        {"1.2.1234", 1002234}, {"1..3", 1000003},   {"1.2.", 1002000},        {"0.0.0", 0},
+        {"1.2.3", 1002003},         {"1.2.30", 1002030},  {"001.002.003", 1002003}, {"1.2.3.4", 1002003},
+        {"1.2.1234", 1002234},      {"1..3", 1000003},    {"1.2.", 1002000},        {"0.0.0", 0},
         {"999.999.999", 999999999}, {"1.2.3.x", 1002003}, {"1.9.99", 1009099},
     };
-    for (const auto& [text, number] : cases) EXPECT_EQ(versionNumber(text), number) << text.constData();
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(versionNumber(text), number) << text.constData();
 }
 
 TEST(VersionNumber, MalformedTextsRaise)
@@ -117,7 +122,8 @@ protected:
     }
     QByteArray system(const QString& name = {}) const
     {
-        return platform::toSystemPath(QFile::encodeName(dir.path())) + "\\" + platform::toSystemPath(QFile::encodeName(name));
+        return platform::toSystemPath(QFile::encodeName(dir.path())) + "\\" +
+            platform::toSystemPath(QFile::encodeName(name));
     }
     QTemporaryDir dir;
 };
@@ -161,9 +167,12 @@ struct SearchCase {
     QList<QByteArray> expected;
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ConfigSearchPath : public testing::TestWithParam<SearchCase> {};
+class ConfigSearchPath : public testing::TestWithParam<SearchCase> { };
 
 TEST_P(ConfigSearchPath, XdgFoldersThenTheInstallation)
 {
@@ -180,17 +189,20 @@ const QByteArray kOwn = "/opt/v/etc/xdg/vornaly/config.ini";
 INSTANTIATE_TEST_SUITE_P(
     Environments, ConfigSearchPath,
     testing::Values(
-        SearchCase{"Defaults", {{"HOME", "/home/u"}},
+        SearchCase{"Defaults",
+                   {{"HOME", "/home/u"}},
                    {"/home/u/.config/vornaly/config.ini", "/etc/xdg/vornaly/config.ini", kOwn}},
-        SearchCase{"ConfigHomeSet", {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg/"}},
+        SearchCase{"ConfigHomeSet",
+                   {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg/"}},
                    {"/cfg/vornaly/config.ini", "/etc/xdg/vornaly/config.ini", kOwn}},
-        SearchCase{"ConfigDirsInOrder", {{"XDG_CONFIG_HOME", "/c"}, {"XDG_CONFIG_DIRS", "/a:/b/"}},
+        SearchCase{"ConfigDirsInOrder",
+                   {{"XDG_CONFIG_HOME", "/c"}, {"XDG_CONFIG_DIRS", "/a:/b/"}},
                    {"/c/vornaly/config.ini", "/a/vornaly/config.ini", "/b/vornaly/config.ini", kOwn}},
         // Relative folders are not XDG folders; empty entries are skipped.
-        SearchCase{"RelativeIgnored", {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "rel"}, {"XDG_CONFIG_DIRS", "x::/d"}},
+        SearchCase{"RelativeIgnored",
+                   {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "rel"}, {"XDG_CONFIG_DIRS", "x::/d"}},
                    {"/h/.config/vornaly/config.ini", "/d/vornaly/config.ini", kOwn}},
-        SearchCase{"OnlyRelativeDirsFallBack", {{"XDG_CONFIG_DIRS", "x:y"}},
-                   {"/etc/xdg/vornaly/config.ini", kOwn}},
+        SearchCase{"OnlyRelativeDirsFallBack", {{"XDG_CONFIG_DIRS", "x:y"}}, {"/etc/xdg/vornaly/config.ini", kOwn}},
         SearchCase{"NoHome", {}, {"/etc/xdg/vornaly/config.ini", kOwn}},
         // The installation's folder is listed once.
         SearchCase{"InstallationAlreadyListed", {{"XDG_CONFIG_DIRS", "/opt/v/etc/xdg"}}, {kOwn}}),
@@ -206,7 +218,9 @@ protected:
             saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
         }
         setenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home")).constData(), 1);
-        setenv("XDG_CONFIG_DIRS", (QFile::encodeName(dir.filePath("sys1")) + ":" + QFile::encodeName(dir.filePath("sys2"))).constData(), 1);
+        setenv("XDG_CONFIG_DIRS",
+               (QFile::encodeName(dir.filePath("sys1")) + ":" + QFile::encodeName(dir.filePath("sys2"))).constData(),
+               1);
         QDir(dir.path()).mkpath("app/bin");
     }
     void TearDown() override
@@ -214,10 +228,7 @@ protected:
         for (const auto& [name, value] : saved)
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
-    QByteArray sys(const QString& name) const
-    {
-        return platform::toSystemPath(QFile::encodeName(dir.filePath(name)));
-    }
+    QByteArray sys(const QString& name) const { return platform::toSystemPath(QFile::encodeName(dir.filePath(name))); }
     std::map<std::string, std::optional<std::string>> saved;
 };
 
@@ -258,4 +269,4 @@ TEST_F(XdgConfig, NoneAnywhereReadsAsAbsent)
     EXPECT_EQ(readVersionNumber(configFilePath(programDir), "fromVer"), -1);
 }
 
-}  // namespace
+} // namespace

@@ -15,9 +15,12 @@ struct ScanCase {
     QByteArray expected;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ScanPictureTable : public testing::TestWithParam<ScanCase> {};
+class ScanPictureTable : public testing::TestWithParam<ScanCase> { };
 
 TEST_P(ScanPictureTable, FindsThePictureName)
 {
@@ -28,25 +31,23 @@ using namespace Qt::StringLiterals;
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ScanPictureTable,
-    testing::Values(
-        ScanCase{"Match", "a.jpg,pics\\a_big.jpg\r\n", "a.jpg", "pics\\a_big.jpg"},
-        ScanCase{"CaseSensitive", "a.jpg,pics\\a_big.jpg\r\n", "A.JPG", ""},
-        ScanCase{"SecondLine", "b.jpg,b\r\na.jpg,a\r\n", "a.jpg", "a"},
-        ScanCase{"LastLineWithoutEnd", "x,y\r\na.jpg,p.jpg", "a.jpg", "p.jpg"},
-        ScanCase{"NoComma", "a.jpg\r\n", "a.jpg", ""},
-        ScanCase{"SecondCommaJoins", "a.jpg,pics,x.jpg\r\n", "a.jpg", "picsx.jpg"},
-        ScanCase{"KeyAsValueOnly", "x,a.jpg\r\n", "a.jpg", ""},
-        ScanCase{"KeySuffixOfLongerName", "xa.jpg,no\r\na.jpg,yes\r\n", "a.jpg", "yes"},
-        // A lone line feed does not end a line: the lines run together.
-        ScanCase{"LineFeedsOnlyFirstKey", "a.jpg,p.jpg\nb.jpg,q.jpg\n", "a.jpg", "p.jpg\nb.jpgq.jpg\n"},
-        ScanCase{"LineFeedsOnlyLaterKey", "a.jpg,p.jpg\nb.jpg,q.jpg\n", "b.jpg", ""},
-        ScanCase{"CarriageReturnsOnly", "a.jpg,p.jpg\rb.jpg,q.jpg\r", "b.jpg", "q.jpg"},
-        ScanCase{"ExtraLineFeedStartsNextToken", "a,b\r\n\nc,d\r\n", "c", ""},
-        ScanCase{"EmptyTable", "", "a.jpg", ""},
-        ScanCase{"EmptyKey", ",p\r\n", "", "p"},
-        ScanCase{"RepeatedKeyRestarts", "a.jpg,a.jpg,z\r\n", "a.jpg", "z"},
-        ScanCase{"NulBytes", "\0a,b\r\na,c\0d\r\n"_ba, "a", "c\0d"_ba},
-        ScanCase{"HighBytes", "\xff\xfe,\x80\r\n", "\xff\xfe", "\x80"}),
+    testing::Values(ScanCase{"Match", "a.jpg,pics\\a_big.jpg\r\n", "a.jpg", "pics\\a_big.jpg"},
+                    ScanCase{"CaseSensitive", "a.jpg,pics\\a_big.jpg\r\n", "A.JPG", ""},
+                    ScanCase{"SecondLine", "b.jpg,b\r\na.jpg,a\r\n", "a.jpg", "a"},
+                    ScanCase{"LastLineWithoutEnd", "x,y\r\na.jpg,p.jpg", "a.jpg", "p.jpg"},
+                    ScanCase{"NoComma", "a.jpg\r\n", "a.jpg", ""},
+                    ScanCase{"SecondCommaJoins", "a.jpg,pics,x.jpg\r\n", "a.jpg", "picsx.jpg"},
+                    ScanCase{"KeyAsValueOnly", "x,a.jpg\r\n", "a.jpg", ""},
+                    ScanCase{"KeySuffixOfLongerName", "xa.jpg,no\r\na.jpg,yes\r\n", "a.jpg", "yes"},
+                    // A lone line feed does not end a line: the lines run together.
+                    ScanCase{"LineFeedsOnlyFirstKey", "a.jpg,p.jpg\nb.jpg,q.jpg\n", "a.jpg", "p.jpg\nb.jpgq.jpg\n"},
+                    ScanCase{"LineFeedsOnlyLaterKey", "a.jpg,p.jpg\nb.jpg,q.jpg\n", "b.jpg", ""},
+                    ScanCase{"CarriageReturnsOnly", "a.jpg,p.jpg\rb.jpg,q.jpg\r", "b.jpg", "q.jpg"},
+                    ScanCase{"ExtraLineFeedStartsNextToken", "a,b\r\n\nc,d\r\n", "c", ""},
+                    ScanCase{"EmptyTable", "", "a.jpg", ""}, ScanCase{"EmptyKey", ",p\r\n", "", "p"},
+                    ScanCase{"RepeatedKeyRestarts", "a.jpg,a.jpg,z\r\n", "a.jpg", "z"},
+                    ScanCase{"NulBytes", "\0a,b\r\na,c\0d\r\n"_ba, "a", "c\0d"_ba},
+                    ScanCase{"HighBytes", "\xff\xfe,\x80\r\n", "\xff\xfe", "\x80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PictureTableFile : public testing::Test {
@@ -87,4 +88,4 @@ TEST_F(PictureTableFile, UnreadableTableGivesZero)
     EXPECT_EQ(lookUpPictureName("a.jpg", skinDir(), "dir.txt"), "0");
 }
 
-}  // namespace
+} // namespace

@@ -14,19 +14,26 @@ namespace {
 const QByteArray kSkinDir = "D:\\cd\\";
 
 // Stands in for the configuration's relative-path rule; shows what it was given.
-QByteArray fakeResolve(const QByteArray& rel, const QByteArray& base) { return "resolve(" + rel + "|" + base + ")"; }
+QByteArray fakeResolve(const QByteArray& rel, const QByteArray& base)
+{
+    return "resolve(" + rel + "|" + base + ")";
+}
 
 // Records every effect of a jump, in order, as one line each.
 class RecordingHost : public JumpHost {
 public:
     std::vector<std::string> events;
-    std::deque<int> shellResults;   // one per shell open; 42 when used up
+    std::deque<int> shellResults; // one per shell open; 42 when used up
     bool searchFinds = false;
     QByteArray searchDirectory = "C:\\tools\\bin\\";
     QByteArray address;
 
     void record(const QByteArray& line) { events.push_back(line.toStdString()); }
-    void setAddressText(const QByteArray& text) override { address = text; record("address " + text); }
+    void setAddressText(const QByteArray& text) override
+    {
+        address = text;
+        record("address " + text);
+    }
     QByteArray addressText() const override { return address; }
     void navigateTo(const QByteArray& a) override { record("navigate " + a); }
     int shellOpen(const QByteArray& file, const QByteArray& parameters, const QByteArray& directory) override
@@ -39,7 +46,10 @@ public:
         }
         return r;
     }
-    void startFurtherWindow(const QByteArray& package, const QByteArray& a) override { record("window " + package + "|" + a); }
+    void startFurtherWindow(const QByteArray& package, const QByteArray& a) override
+    {
+        record("window " + package + "|" + a);
+    }
     void setStatusText(const QByteArray& text) override { record("status " + text); }
     void setWaitCursor(bool waiting) override { record(waiting ? "cursor wait" : "cursor default"); }
     bool searchFile(const QByteArray& fileName, const QByteArray& root, QByteArray& found) override
@@ -63,10 +73,12 @@ struct JumpCase {
 const std::string kNotice = std::string("status ") + kSearchNotice;
 
 const JumpCase kCases[] = {
-    {"PlainAddress", {"http://example.org/", "", false}, {}, false,
+    {"PlainAddress",
+     {"http://example.org/", "", false},
+     {},
+     false,
      {"address http://example.org/", "navigate http://example.org/"}},
-    {"LowerCaseHtmlIsPlain", {"html:x.htm", "H:", false}, {}, false,
-     {"address html:x.htm", "navigate html:x.htm"}},
+    {"LowerCaseHtmlIsPlain", {"html:x.htm", "H:", false}, {}, false, {"address html:x.htm", "navigate html:x.htm"}},
     {"EmptyTarget", {"", "", false}, {}, false, {"address ", "navigate "}},
     {"OneCharacter", {"H", "O:x", true}, {}, false, {"address H", "navigate H"}},
     {"FourCharacters", {"EXE:", "", true}, {}, false, {"address EXE:", "navigate EXE:"}},
@@ -79,34 +91,65 @@ const JumpCase kCases[] = {
     {"HtmlUnknownCode", {"HTML:page.htm", "h:x", false}, {}, false, {"address page.htm", "navigate page.htm"}},
     {"HtmlEmptyAddress", {"HTML:", "H:", false}, {}, false, {"address ", "navigate "}},
     {"HtmlI", {"HTML:http://a.b/ c", "I:", true}, {0}, false, {"shell iexplore.exe|http://a.b/ c|"}},
-    {"HtmlO", {"HTML:http://a.b/x -j y", "O:..\\other\\Skin.kzp", false}, {}, false,
+    {"HtmlO",
+     {"HTML:http://a.b/x -j y", "O:..\\other\\Skin.kzp", false},
+     {},
+     false,
      {"window resolve(..\\other\\Skin.kzp|D:\\cd\\)|http://a.b/x -j y"}},
-    {"File", {"FILE:page\\index.htm", "", false}, {}, false,
+    {"File",
+     {"FILE:page\\index.htm", "", false},
+     {},
+     false,
      {"address file:\\D:\\cd\\page\\index.htm", "navigate file:\\D:\\cd\\page\\index.htm"}},
     {"ExeStarted", {"EXE::C:\\tools\\a.exe", " -x  y ", true}, {33}, false, {"shell C:\\tools\\a.exe| -x  y |"}},
     {"ExeFailsNoSearch", {"EXE::C:\\tools\\a.exe", "p", false}, {0}, false, {"shell C:\\tools\\a.exe|p|"}},
     {"ExeResult32IsFailure", {"EXE::a.exe", "", false}, {32}, false, {"shell a.exe||"}},
-    {"ExeSearchFinds", {"EXE::Q:\\gone\\a.exe", "p q", true}, {2}, true,
+    {"ExeSearchFinds",
+     {"EXE::Q:\\gone\\a.exe", "p q", true},
+     {2},
+     true,
      {"shell Q:\\gone\\a.exe|p q|", kNotice, "cursor wait", "search a.exe|c:\\", "cursor default",
       "shell a.exe|p q|C:\\tools\\bin\\"}},
-    {"ExeSearchFindsSecondStartFails", {"EXE::a.exe", "", true}, {2, 2}, true,
+    {"ExeSearchFindsSecondStartFails",
+     {"EXE::a.exe", "", true},
+     {2, 2},
+     true,
      {"shell a.exe||", kNotice, "cursor wait", "search a.exe|c:\\", "cursor default", "shell a.exe||C:\\tools\\bin\\"}},
-    {"ExeSearchFails", {"EXE::Q:a.exe", "", true}, {31}, false,
+    {"ExeSearchFails",
+     {"EXE::Q:a.exe", "", true},
+     {31},
+     false,
      {"shell Q:a.exe||", kNotice, "cursor wait", "search a.exe|c:\\", "cursor default", "message can't find a.exe"}},
     {"ExeSkinRelative", {"EXE :view.exe", "x.txt", false}, {33}, false, {"shell view.exe| D:\\cd\\x.txt|"}},
     {"ExeSkinRelativeEmpty", {"EXE :view.exe", "", false}, {33}, false, {"shell view.exe||"}},
-    {"ExeSkinRelativeSearch", {"EXE :bin\\view.exe", "a b", true}, {0}, false,
+    {"ExeSkinRelativeSearch",
+     {"EXE :bin\\view.exe", "a b", true},
+     {0},
+     false,
      {"shell bin\\view.exe| D:\\cd\\a D:\\cd\\b|", kNotice, "cursor wait", "search view.exe|c:\\", "cursor default",
       "message can't find view.exe"}},
-    {"ExeEmptyProgram", {"EXE::", "", true}, {0}, false,
+    {"ExeEmptyProgram",
+     {"EXE::", "", true},
+     {0},
+     false,
      {"shell ||", kNotice, "cursor wait", "search |c:\\", "cursor default", "message can't find "}},
     // Written the Linux way from the root (drive C: is elsewhere in these cases).
     {"ExeLinuxPath", {"EXE::/opt/tools/a.sh", "-v", true}, {33}, false, {"shell /opt/tools/a.sh|-v|"}},
-    {"ExeLinuxPathSearch", {"EXE::/opt/gone/a.sh", "", true}, {2}, true,
-     {"shell /opt/gone/a.sh||", kNotice, "cursor wait", "search a.sh|c:\\", "cursor default", "shell a.sh||C:\\tools\\bin\\"}},
-    {"FileLinuxPath", {"FILE:/opt/pages/a.htm", "", false}, {}, false,
+    {"ExeLinuxPathSearch",
+     {"EXE::/opt/gone/a.sh", "", true},
+     {2},
+     true,
+     {"shell /opt/gone/a.sh||", kNotice, "cursor wait", "search a.sh|c:\\", "cursor default",
+      "shell a.sh||C:\\tools\\bin\\"}},
+    {"FileLinuxPath",
+     {"FILE:/opt/pages/a.htm", "", false},
+     {},
+     false,
      {"address file:\\Z:\\opt\\pages\\a.htm", "navigate file:\\Z:\\opt\\pages\\a.htm"}},
-    {"FileBackslashStaysInTheSkin", {"FILE:\\pages\\a.htm", "", false}, {}, false,
+    {"FileBackslashStaysInTheSkin",
+     {"FILE:\\pages\\a.htm", "", false},
+     {},
+     false,
      {"address file:\\D:\\cd\\\\pages\\a.htm", "navigate file:\\D:\\cd\\\\pages\\a.htm"}},
 };
 
@@ -123,7 +166,7 @@ public:
     ~FakeDriveC() { platform::setDrives(platform::DriveTable()); }
 };
 
-class Jump : public testing::TestWithParam<JumpCase> {};
+class Jump : public testing::TestWithParam<JumpCase> { };
 
 TEST_P(Jump, Effects)
 {

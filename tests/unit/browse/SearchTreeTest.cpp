@@ -189,7 +189,7 @@ TEST_F(SearchTree, UnreadableDirectoriesHoldNothing)
     dir("open");
     file("open/x.exe");
     ::chmod((root_ + "/closed").constData(), 0);
-    ::chmod((root_ + "/blind").constData(), 0111);   // may be entered, not listed
+    ::chmod((root_ + "/blind").constData(), 0111); // may be entered, not listed
     const bool root = ::geteuid() == 0;
     if (root && ::seteuid(65534) != 0)
         GTEST_SKIP() << "cannot drop privileges";
@@ -216,13 +216,13 @@ TEST(ContentDrive, OverAFakeMountTable)
     EXPECT_EQ(resolveContentDrive("CDROM", query(withCd)), QByteArray("d:\\"));
     EXPECT_EQ(resolveContentDrive("c:\\", query(withCd)), QByteArray("c:\\"));
 
-    const platform::DriveTable none = platform::DriveTable::build(
-        platform::MountTable::parse("/dev/sda1 / ext4 rw 0 0\n"), platform::IniFile(), "/");
+    const platform::DriveTable none =
+        platform::DriveTable::build(platform::MountTable::parse("/dev/sda1 / ext4 rw 0 0\n"), platform::IniFile(), "/");
     EXPECT_EQ(resolveContentDrive("cd", query(none)), QByteArray("Z:\\"));
 
-    const platform::DriveTable configured = platform::DriveTable::build(
-        platform::MountTable::parse("/dev/sda1 / ext4 rw 0 0\n"),
-        platform::IniFile::fromBytes("[Drives]\nF = /srv/cd,cdrom\n"), "/");
+    const platform::DriveTable configured =
+        platform::DriveTable::build(platform::MountTable::parse("/dev/sda1 / ext4 rw 0 0\n"),
+                                    platform::IniFile::fromBytes("[Drives]\nF = /srv/cd,cdrom\n"), "/");
     EXPECT_EQ(resolveContentDrive("cd:", query(configured)), QByteArray("f:\\"));
 
     platform::setDrives(configured);

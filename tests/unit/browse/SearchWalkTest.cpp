@@ -23,8 +23,8 @@ public:
     };
     std::map<std::string, Dir> dirs;
     std::string cwd = "C:\\elsewhere\\";
-    std::vector<std::string> entered;   // every successful change of directory
-    std::vector<std::string> looked;    // every directory looked into, in order
+    std::vector<std::string> entered; // every successful change of directory
+    std::vector<std::string> looked; // every directory looked into, in order
 
     // Drive letters match in either case.
     static std::string key(std::string d)
@@ -140,7 +140,7 @@ TEST(SearchWalk, NotFoundLeavesResultAndCurrentDirectoryAtTheLastEntered)
     fs.addDir("C:\\a\\");
     fs.addDir("C:\\b\\");
     fs.addDir("C:\\b\\c\\");
-    fs.addDir("C:\\x.exe\\");   // a directory named like the file is no find
+    fs.addDir("C:\\x.exe\\"); // a directory named like the file is no find
     TSearchResult r;
     r.foundDirectory = "kept";
     searchFromRoot(fs, "x.exe", "c:\\", r);

@@ -98,9 +98,8 @@ std::vector<uint8_t> PhotoPixels(int width, int height, int colorCount, uint32_t
         for (int x = 0; x < width; ++x) {
             const double fx = static_cast<double>(x) / std::max(1, width);
             const double fy = static_cast<double>(y) / std::max(1, height);
-            double v = 0.45 + 0.25 * std::sin(6.0 * fx + 2.0 * fy) + 0.2 * std::cos(9.0 * fy * fx + 1.0) +
-                       0.1 * fx;
-            v += (static_cast<double>(rng() % 1000) / 1000.0 - 0.5) * 0.06;  // sensor noise
+            double v = 0.45 + 0.25 * std::sin(6.0 * fx + 2.0 * fy) + 0.2 * std::cos(9.0 * fy * fx + 1.0) + 0.1 * fx;
+            v += (static_cast<double>(rng() % 1000) / 1000.0 - 0.5) * 0.06; // sensor noise
             v = std::clamp(v, 0.0, 0.999);
             p[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
                 static_cast<uint8_t>(v * colorCount);
@@ -198,9 +197,10 @@ std::vector<uint8_t> GiflibEncode(const std::vector<uint8_t>& pixels, int width,
                                                      static_cast<GifByteType>(i * 7)};
     ColorMapObject* map = GifMakeMapObject(colours, table.data());
     bool ok = EGifPutScreenDesc(gif, width, height, bitsPerPixel, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < height; ++y)
-        ok = EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data()) + static_cast<size_t>(y) * static_cast<size_t>(width),
+        ok = EGifPutLine(gif,
+                         const_cast<GifPixelType*>(pixels.data()) + static_cast<size_t>(y) * static_cast<size_t>(width),
                          width) == GIF_OK;
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);

@@ -93,7 +93,7 @@ TEST(GIFWriter, CutsDataIntoSubBlocksAndRefusesReadingAndSeeking)
     EXPECT_EQ(d[256], 255);
     EXPECT_EQ(d[512], 90);
     EXPECT_EQ(d[1], 0);
-    EXPECT_EQ(d[257], 255);  // data byte 255
+    EXPECT_EQ(d[257], 255); // data byte 255
     EXPECT_EQ(d[602], static_cast<uint8_t>(599));
 }
 

@@ -21,18 +21,15 @@ enum TPattern { ptNoise, ptRuns, ptFlat };
 std::vector<uint8_t> makePixels(TPattern pattern, TSize size, int colours, uint32_t seed)
 {
     switch (pattern) {
-    case ptNoise:
-        return NoisePixels(size.width, size.height, colours, seed);
-    case ptRuns:
-        return RunPixels(size.width, size.height, colours, seed);
-    case ptFlat:
-        break;
+    case ptNoise: return NoisePixels(size.width, size.height, colours, seed);
+    case ptRuns: return RunPixels(size.width, size.height, colours, seed);
+    case ptFlat: break;
     }
     return std::vector<uint8_t>(static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
                                 static_cast<uint8_t>(colours - 1));
 }
 
-class RoundTrip : public ::testing::TestWithParam<std::tuple<TGIFCompression, int>> {};
+class RoundTrip : public ::testing::TestWithParam<std::tuple<TGIFCompression, int>> { };
 
 TEST_P(RoundTrip, OurDecoderAndGiflibGiveThePixelsBack)
 {
@@ -66,11 +63,10 @@ TEST_P(RoundTrip, OurDecoderAndGiflibGiveThePixelsBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LZW, RoundTrip,
-                         ::testing::Combine(::testing::Values(gcLZW, gcRLE), ::testing::Range(1, 9)),
+INSTANTIATE_TEST_SUITE_P(LZW, RoundTrip, ::testing::Combine(::testing::Values(gcLZW, gcRLE), ::testing::Range(1, 9)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == gcLZW ? "LZW" : "RLE") +
-                                    std::to_string(std::get<1>(info.param)) + "bpp";
+                                 std::to_string(std::get<1>(info.param)) + "bpp";
                          });
 
 } // namespace

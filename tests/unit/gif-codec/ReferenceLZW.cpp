@@ -239,8 +239,8 @@ void ReferenceDecompressFrame(TStream& stream, uint8_t* pixels, int width, int h
     decoder->Decompress(pixels, width, height, interlaced);
 }
 
-TDecodeOutcome RunDecode(TDecodeFunction decode, std::span<const uint8_t> data, int width, int height,
-                         bool interlaced, uint8_t fill)
+TDecodeOutcome RunDecode(TDecodeFunction decode, std::span<const uint8_t> data, int width, int height, bool interlaced,
+                         uint8_t fill)
 {
     TDecodeOutcome out;
     out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
@@ -267,8 +267,7 @@ void decodeFilled(TStream& stream, uint8_t* pixels, int width, int height, bool 
 }
 } // namespace
 
-std::string CompareWithReference(std::span<const uint8_t> data, int width, int height, bool interlaced,
-                                 uint8_t fill)
+std::string CompareWithReference(std::span<const uint8_t> data, int width, int height, bool interlaced, uint8_t fill)
 {
     const TDecodeOutcome fast = RunDecode(&DecompressFrame, data, width, height, interlaced, fill);
     filledValue = fill;
@@ -290,7 +289,7 @@ std::string CompareWithReference(std::span<const uint8_t> data, int width, int h
         while (fast.pixels[i] == ref.pixels[i])
             ++i;
         diff += "pixel " + std::to_string(i) + ": " + std::to_string(fast.pixels[i]) + " vs " +
-                std::to_string(ref.pixels[i]) + "; ";
+            std::to_string(ref.pixels[i]) + "; ";
     }
     return diff;
 }

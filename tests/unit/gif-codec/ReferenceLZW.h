@@ -16,13 +16,12 @@ void ReferenceDecompressFrame(TStream& stream, uint8_t* pixels, int width, int h
 struct TDecodeOutcome {
     std::vector<uint8_t> pixels;
     std::vector<std::string> warnings;
-    std::string error;  // GIFException text, empty when none
+    std::string error; // GIFException text, empty when none
     int64_t position = 0;
 };
 
 using TDecodeFunction = void (*)(TStream&, uint8_t*, int, int, bool, const TGIFWarningSink&);
-TDecodeOutcome RunDecode(TDecodeFunction decode, std::span<const uint8_t> data, int width, int height,
-                         bool interlaced, uint8_t fill);
+TDecodeOutcome RunDecode(TDecodeFunction decode, std::span<const uint8_t> data, int width, int height, bool interlaced,
+                         uint8_t fill);
 // Empty when the fast and the reference decoder agree, else what differs.
-std::string CompareWithReference(std::span<const uint8_t> data, int width, int height, bool interlaced,
-                                 uint8_t fill);
+std::string CompareWithReference(std::span<const uint8_t> data, int width, int height, bool interlaced, uint8_t fill);

@@ -140,7 +140,8 @@ TEST(SubImageDraw, RenderingReportsProgressInTheMainThread)
     TGIFImage gif;
     loadAnimation(gif, {full1});
     std::vector<std::string> progress;
-    gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&, const std::string& text) {
+    gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&,
+                         const std::string& text) {
         progress.push_back(text + " " + std::to_string(int(stage)) + " " + std::to_string(percent));
     };
     gif.Images().SubImages(0)->GetBitmap();

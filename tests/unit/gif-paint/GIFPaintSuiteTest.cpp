@@ -34,7 +34,7 @@ struct SuiteCase {
     std::string name;
 };
 
-class PaintSuite : public testing::TestWithParam<SuiteCase> {};
+class PaintSuite : public testing::TestWithParam<SuiteCase> { };
 
 TEST_P(PaintSuite, FramesMatchTheSuite)
 {

@@ -1,6 +1,6 @@
 // The painter's decisions as plain functions: frame delays, waits, loops, disposal targets.
-#include "gif/GIFRecords.h"
 #include "gif/internal/GIFPaintTiming.h"
+#include "gif/GIFRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct DelayCase {
     bool async;
     int expected;
 };
-class FrameDelays : public testing::TestWithParam<DelayCase> {};
+class FrameDelays : public testing::TestWithParam<DelayCase> { };
 TEST_P(FrameDelays, FollowTheLimits)
 {
     EXPECT_EQ(FrameDelay(GetParam().gceDelay, GetParam().async), GetParam().expected);
@@ -22,8 +22,7 @@ TEST_P(FrameDelays, FollowTheLimits)
 INSTANTIATE_TEST_SUITE_P(Delays, FrameDelays,
                          testing::Values(DelayCase{"zero_is_default", 0, true, 10},
                                          DelayCase{"one_is_raised", 1, true, 3},
-                                         DelayCase{"two_is_raised", 2, false, 3},
-                                         DelayCase{"three_stays", 3, true, 3},
+                                         DelayCase{"two_is_raised", 2, false, 3}, DelayCase{"three_stays", 3, true, 3},
                                          DelayCase{"large_async_stays", 1500, true, 1500},
                                          DelayCase{"large_sync_is_cut", 1500, false, 1000},
                                          DelayCase{"maximum_sync_stays", 1000, false, 1000}),
@@ -40,7 +39,7 @@ struct WaitCase {
     int64_t milliseconds; // kForever: without limit
     int64_t newCorrection;
 };
-class FrameWaits : public testing::TestWithParam<WaitCase> {};
+class FrameWaits : public testing::TestWithParam<WaitCase> { };
 TEST_P(FrameWaits, ScaleAndCorrect)
 {
     const WaitCase& c = GetParam();
@@ -53,18 +52,17 @@ TEST_P(FrameWaits, ScaleAndCorrect)
         EXPECT_EQ(wait.correction, c.newCorrection);
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Waits, FrameWaits,
-    testing::Values(WaitCase{"on_time_at_100", 10, 100, true, 120, 120, 120, 120},
-                    WaitCase{"first_wait_at_100", 10, 100, true, 0, 0, 120, 120},
-                    WaitCase{"speed_200_halves", 10, 200, true, 60, 60, 60, 60},
-                    WaitCase{"speed_50_doubles", 10, 50, true, 240, 240, 240, 240},
-                    WaitCase{"speed_1000", 10, 1000, true, 12, 12, 12, 12},
-                    WaitCase{"half_the_lateness_comes_off", 10, 100, true, 160, 120, 100, 100},
-                    WaitCase{"very_late_gives_negative", 10, 100, true, 1000, 120, -320, -320},
-                    WaitCase{"speed_0_async_waits_until_woken", 10, 0, true, 0, 0, kForever, 0},
-                    WaitCase{"speed_0_sync_waits_the_maximum", 10, 0, false, 0, 0, 12000, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, FrameWaits,
+                         testing::Values(WaitCase{"on_time_at_100", 10, 100, true, 120, 120, 120, 120},
+                                         WaitCase{"first_wait_at_100", 10, 100, true, 0, 0, 120, 120},
+                                         WaitCase{"speed_200_halves", 10, 200, true, 60, 60, 60, 60},
+                                         WaitCase{"speed_50_doubles", 10, 50, true, 240, 240, 240, 240},
+                                         WaitCase{"speed_1000", 10, 1000, true, 12, 12, 12, 12},
+                                         WaitCase{"half_the_lateness_comes_off", 10, 100, true, 160, 120, 100, 100},
+                                         WaitCase{"very_late_gives_negative", 10, 100, true, 1000, 120, -320, -320},
+                                         WaitCase{"speed_0_async_waits_until_woken", 10, 0, true, 0, 0, kForever, 0},
+                                         WaitCase{"speed_0_sync_waits_the_maximum", 10, 0, false, 0, 0, 12000, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsOnOverflow)
 {
@@ -78,8 +76,8 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsOnOverflow)
 
 TEST(Loops, ExtensionCountsAsWritten)
 {
-    EXPECT_EQ(LoopsFromExtension(0, true, false), -1);  // endless
-    EXPECT_EQ(LoopsFromExtension(0, false, false), 0);  // a synchronous painter plays it once
+    EXPECT_EQ(LoopsFromExtension(0, true, false), -1); // endless
+    EXPECT_EQ(LoopsFromExtension(0, false, false), 0); // a synchronous painter plays it once
     EXPECT_EQ(LoopsFromExtension(3, true, false), 3);
     EXPECT_EQ(LoopsFromExtension(3, false, false), 3);
     EXPECT_EQ(LoopsFromExtension(3, true, true), -1);
@@ -90,22 +88,23 @@ struct PlanCase {
     int disposal, previous;
     FrameTarget expected;
 };
-class FramePlans : public testing::TestWithParam<PlanCase> {};
+class FramePlans : public testing::TestWithParam<PlanCase> { };
 TEST_P(FramePlans, ChooseTheSurface)
 {
     EXPECT_EQ(PlanFrame(GetParam().disposal, GetParam().previous), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(Plans, FramePlans,
-                         testing::Values(PlanCase{"none", dmNone, dmNone, FrameTarget::Composition},
-                                         PlanCase{"no_disposal", dmNoDisposal, dmPrevious, FrameTarget::Composition},
-                                         PlanCase{"background", dmBackground, dmNone, FrameTarget::CompositionRestore},
-                                         PlanCase{"previous_after_none", dmPrevious, dmNone, FrameTarget::Target},
-                                         PlanCase{"previous_after_no_disposal", dmPrevious, dmNoDisposal, FrameTarget::Target},
-                                         PlanCase{"previous_after_background", dmPrevious, dmBackground, FrameTarget::PreviousState},
-                                         PlanCase{"previous_after_previous", dmPrevious, dmPrevious, FrameTarget::PreviousState},
-                                         PlanCase{"value_4", 4, dmNone, FrameTarget::Skip},
-                                         PlanCase{"value_7", 7, dmBackground, FrameTarget::Skip}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Plans, FramePlans,
+    testing::Values(PlanCase{"none", dmNone, dmNone, FrameTarget::Composition},
+                    PlanCase{"no_disposal", dmNoDisposal, dmPrevious, FrameTarget::Composition},
+                    PlanCase{"background", dmBackground, dmNone, FrameTarget::CompositionRestore},
+                    PlanCase{"previous_after_none", dmPrevious, dmNone, FrameTarget::Target},
+                    PlanCase{"previous_after_no_disposal", dmPrevious, dmNoDisposal, FrameTarget::Target},
+                    PlanCase{"previous_after_background", dmPrevious, dmBackground, FrameTarget::PreviousState},
+                    PlanCase{"previous_after_previous", dmPrevious, dmPrevious, FrameTarget::PreviousState},
+                    PlanCase{"value_4", 4, dmNone, FrameTarget::Skip},
+                    PlanCase{"value_7", 7, dmBackground, FrameTarget::Skip}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScaleRect, MapsTheFrameIntoTheTarget)
 {

@@ -70,7 +70,7 @@ struct DisposalCase {
     bool composites; // whether the painter makes a composition bitmap
     std::vector<Probe> probes;
 };
-class Disposal : public testing::TestWithParam<DisposalCase> {};
+class Disposal : public testing::TestWithParam<DisposalCase> { };
 
 TEST_P(Disposal, ComposesAsWritten)
 {
@@ -96,34 +96,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DisposalCase{"none_draws_over",
                      {{0, 0, 4, 4, 1, 0}, {0, 0, 2, 2, 2, 0}, {2, 2, 2, 2, 0, 0, 10, 0}},
-                     true, false, {{1, 0, 0, 2}, {1, 3, 3, 1}, {2, 3, 3, 1}, {2, 0, 0, 2}}},
-        DisposalCase{"transparent_index_leaves_the_screen",
-                     {full1, {0, 0, 2, 2, 3, 1, 10, 3}},
-                     true, false, {{1, 0, 0, 1}}},
+                     true,
+                     false,
+                     {{1, 0, 0, 2}, {1, 3, 3, 1}, {2, 3, 3, 1}, {2, 0, 0, 2}}},
+        DisposalCase{
+            "transparent_index_leaves_the_screen", {full1, {0, 0, 2, 2, 3, 1, 10, 3}}, true, false, {{1, 0, 0, 1}}},
         DisposalCase{"transparent_index_drawn_without_the_option",
                      {full1, {0, 0, 2, 2, 3, 1, 10, 3}},
-                     false, false, {{1, 0, 0, 3}}},
+                     false,
+                     false,
+                     {{1, 0, 0, 3}}},
         DisposalCase{"background_restores_the_snapshot",
                      {full1, {0, 0, 2, 2, 2, 2}, {2, 2, 2, 2, 3, 1}},
-                     true, true, {{1, 0, 0, 2}, {2, 0, 0, -1}, {2, 3, 3, 3}, {2, 3, 0, 1}}},
+                     true,
+                     true,
+                     {{1, 0, 0, 2}, {2, 0, 0, -1}, {2, 3, 3, 3}, {2, 3, 0, 1}}},
         DisposalCase{"background_fills_the_colour_without_transparency",
                      {full1, {0, 0, 2, 2, 2, 2}, {2, 2, 2, 2, 3, 1}},
-                     false, true, {{2, 0, 0, 0}, {2, 3, 3, 3}, {2, 3, 0, 1}}},
+                     false,
+                     true,
+                     {{2, 0, 0, 0}, {2, 3, 3, 3}, {2, 3, 0, 1}}},
         DisposalCase{"previous_after_none",
                      {full1, {0, 0, 2, 2, 2, 3}, {2, 2, 2, 2, 3, 1}},
-                     true, true, {{1, 0, 0, 2}, {2, 0, 0, 1}, {2, 3, 3, 3}}},
+                     true,
+                     true,
+                     {{1, 0, 0, 2}, {2, 0, 0, 1}, {2, 3, 3, 3}}},
         DisposalCase{"previous_after_background",
                      {{0, 0, 4, 4, 1, 2}, {0, 0, 2, 2, 2, 3}, {2, 2, 2, 2, 3, 1}},
-                     true, true, {{0, 3, 3, 1}, {1, 0, 0, 2}, {1, 3, 3, -1}, {2, 0, 0, -1}, {2, 3, 3, 3}}},
+                     true,
+                     true,
+                     {{0, 3, 3, 1}, {1, 0, 0, 2}, {1, 3, 3, -1}, {2, 0, 0, -1}, {2, 3, 3, 3}}},
         DisposalCase{"previous_after_previous",
                      {full1, {0, 0, 2, 2, 2, 3}, {2, 2, 2, 2, 3, 3}, {0, 2, 2, 2, 0, 1}},
-                     true, true, {{2, 0, 0, 1}, {2, 3, 3, 3}, {3, 3, 3, 1}, {3, 0, 3, 0}}},
+                     true,
+                     true,
+                     {{2, 0, 0, 1}, {2, 3, 3, 3}, {3, 3, 3, 1}, {3, 0, 3, 0}}},
         DisposalCase{"value_4_to_7_not_drawn_when_compositing",
                      {full1, {0, 0, 2, 2, 2, 5}, {2, 2, 2, 2, 3, 2}},
-                     true, true, {{1, 0, 0, 1}, {2, 3, 3, 3}}},
+                     true,
+                     true,
+                     {{1, 0, 0, 1}, {2, 3, 3, 3}}},
         DisposalCase{"value_4_to_7_drawn_directly_without_compositing",
                      {full1, {0, 0, 2, 2, 2, 7}},
-                     true, false, {{1, 0, 0, 2}}}),
+                     true,
+                     false,
+                     {{1, 0, 0, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PainterConstruction, MakesWorkBitmapsOnlyWhenNeeded)
@@ -181,7 +198,7 @@ struct LoopCase {
     TGIFDrawOptions options;
     int passes; // -1: endless (still playing when stopped)
 };
-class Loops : public testing::TestWithParam<LoopCase> {};
+class Loops : public testing::TestWithParam<LoopCase> { };
 
 TEST_P(Loops, PlayAsManyPassesAsWritten)
 {
@@ -203,11 +220,13 @@ INSTANTIATE_TEST_SUITE_P(Counts, Loops,
                          testing::Values(LoopCase{"no_extension_plays_once", -1, kAsync, 1},
                                          LoopCase{"count_0_async_is_endless", 0, kAsync, -1},
                                          LoopCase{"count_0_sync_plays_once", 0, kSync, 1},
-                                         LoopCase{"count_3_async", 3, kAsync, 3},
-                                         LoopCase{"count_3_sync", 3, kSync, 3},
-                                         LoopCase{"continuously_without_extension", -1,
-                                                  {goAsync, goTransparent, goAnimate, goLoop, goLoopContinously}, -1},
-                                         LoopCase{"without_goLoop_plays_once", 3, {goAsync, goTransparent, goAnimate}, 1}),
+                                         LoopCase{"count_3_async", 3, kAsync, 3}, LoopCase{"count_3_sync", 3, kSync, 3},
+                                         LoopCase{"continuously_without_extension",
+                                                  -1,
+                                                  {goAsync, goTransparent, goAnimate, goLoop, goLoopContinously},
+                                                  -1},
+                                         LoopCase{
+                                             "without_goLoop_plays_once", 3, {goAsync, goTransparent, goAnimate}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Events, ComeInOrder)
@@ -215,8 +234,9 @@ TEST(Events, ComeInOrder)
     Play play;
     loadAnimation(play.gif, {full1, {0, 0, 2, 2, 2, 1}}, 2);
     play.run(kAsync);
-    EXPECT_EQ(play.log.events, (std::vector<std::string>{"start", "before 0", "after 0", "before 1", "after 1", "loop",
-                                                        "before 0", "after 0", "before 1", "after 1", "end"}));
+    EXPECT_EQ(play.log.events,
+              (std::vector<std::string>{"start", "before 0", "after 0", "before 1", "after 1", "loop", "before 0",
+                                        "after 0", "before 1", "after 1", "end"}));
     EXPECT_EQ(play.platform().synchronized, 11 + 4); // the events and the four paints
 }
 
@@ -234,7 +254,8 @@ TEST(Events, WithoutAnimationOnlyTheFirstFrame)
 TEST(Delays, AsyncWaitsEachFramesDelayUncut)
 {
     Play play;
-    loadAnimation(play.gif, {{0, 0, 4, 4, 1, 1, 0}, {0, 0, 4, 4, 2, 1, 1}, {0, 0, 4, 4, 3, 1, 2}, {0, 0, 4, 4, 1, 1, 1500}}, 0);
+    loadAnimation(play.gif,
+                  {{0, 0, 4, 4, 1, 1, 0}, {0, 0, 4, 4, 2, 1, 1}, {0, 0, 4, 4, 3, 1, 2}, {0, 0, 4, 4, 1, 1, 1500}}, 0);
     play.stopAfterWaits = 4;
     play.run(kAsync);
     EXPECT_EQ(play.platform().waits, (std::vector<int64_t>{120, 36, 36, 18000}));
@@ -270,7 +291,7 @@ struct SpeedCase {
     int speed;
     int64_t firstWait; // -1: until woken
 };
-class Speeds : public testing::TestWithParam<SpeedCase> {};
+class Speeds : public testing::TestWithParam<SpeedCase> { };
 
 TEST_P(Speeds, ScaleTheWait)
 {
@@ -323,7 +344,8 @@ TEST(ActiveImage, SetFromAnEventPicksTheNextFrame)
         }
     };
     play.run(kAsync);
-    EXPECT_EQ(play.log.events, (std::vector<std::string>{"start", "before 0", "after 0", "before 2", "after 2", "end"}));
+    EXPECT_EQ(play.log.events,
+              (std::vector<std::string>{"start", "before 0", "after 0", "before 2", "after 2", "end"}));
     EXPECT_EQ(pixelAt(play.shots.back(), 0, 0), testRgb(3));
 }
 
@@ -339,9 +361,9 @@ TEST(Restart, CutsTheWaitAndStartsOver)
         }
     };
     play.run(kAsync);
-    EXPECT_EQ(play.log.events, (std::vector<std::string>{"start", "before 0", "after 0", "before 1", "after 1", "start",
-                                                        "before 0", "after 0", "before 1", "after 1", "before 2",
-                                                        "after 2", "end"}));
+    EXPECT_EQ(play.log.events,
+              (std::vector<std::string>{"start", "before 0", "after 0", "before 1", "after 1", "start", "before 0",
+                                        "after 0", "before 1", "after 1", "before 2", "after 2", "end"}));
 }
 
 TEST(Pause, HoldsBeforeTheNextFrameUntilResumed)

@@ -28,7 +28,8 @@ const std::vector<LookupCase>& lookupCases()
         {"FastWindows20", rmWindows20, {}},
         {"FastWindowsGray", rmWindowsGray, {}},
         // Close colours share cells of the inverse table, so the cache's first answers matter.
-        {"FastPalette", rmPalette,
+        {"FastPalette",
+         rmPalette,
          {qRgb(0, 0, 0), qRgb(250, 250, 250), qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200),
           qRgb(130, 130, 60), qRgb(60, 130, 130), qRgb(133, 131, 62), qRgb(255, 255, 0)}},
     };
@@ -45,7 +46,7 @@ Lookup referenceLookup(const LookupCase& c, const QImage& result)
     }
 }
 
-class EngineTable : public testing::TestWithParam<std::tuple<int, int>> {};
+class EngineTable : public testing::TestWithParam<std::tuple<int, int>> { };
 
 TEST_P(EngineTable, MatchesTheLiteralReference)
 {
@@ -56,8 +57,9 @@ TEST_P(EngineTable, MatchesTheLiteralReference)
     const std::vector<Rgb> picture = testPicture(width, height, 17u + uint32_t(kernelIndex));
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied}) {
         SCOPED_TRACE(format);
-        const QImage result = ReduceColors(toImage(picture, width, height, format), c.reduction, TDitherMode(kernelIndex), 8,
-                                           c.reduction == rmPalette ? &c.palette : nullptr);
+        const QImage result =
+            ReduceColors(toImage(picture, width, height, format), c.reduction, TDitherMode(kernelIndex), 8,
+                         c.reduction == rmPalette ? &c.palette : nullptr);
         ASSERT_EQ(result.format(), QImage::Format_Indexed8);
         EXPECT_EQ(indices(result), dither(picture, width, height, kernel, referenceLookup(c, result)));
     }
@@ -67,13 +69,14 @@ INSTANTIATE_TEST_SUITE_P(EveryEngineAndLookup, EngineTable,
                          testing::Combine(testing::Range(0, 7), testing::Range(0, int(lookupCases().size()))),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return kernels()[size_t(std::get<0>(info.param))].name + std::string("_") +
-                                    lookupCases()[size_t(std::get<1>(info.param))].name;
+                                 lookupCases()[size_t(std::get<1>(info.param))].name;
                          });
 
 // The per-pixel interface (one colour at the engine's column, then the end of the row) gives the
 // same as whole rows.
 template <class Engine>
-class EnginePerPixel : public testing::Test {};
+class EnginePerPixel : public testing::Test {
+};
 
 template <template <class> class E, int Mode>
 struct EngineOf {
@@ -115,7 +118,7 @@ TEST(Serpentine, SecondRowStartsAtTheRightEdge)
     QImage picture(2, 2, QImage::Format_RGB32);
     picture.setPixel(0, 0, qRgb(0, 0, 0));
     picture.setPixel(1, 0, qRgb(0, 0, 0));
-    picture.setPixel(0, 1, qRgb(0, 9, 0));  // nearest is 0, but its cell is decided by its neighbour
+    picture.setPixel(0, 1, qRgb(0, 9, 0)); // nearest is 0, but its cell is decided by its neighbour
     picture.setPixel(1, 1, qRgb(0, 15, 0)); // nearest is 1 (distance 9 against 15)
     const QImage result = ReduceColors(picture, rmPalette, dmNearest, 8, &palette);
     EXPECT_EQ(indices(result), (std::vector<int>{0, 0, 1, 1}));

@@ -31,9 +31,12 @@ void expectRow(Lookup& lookup, const LookupRow& row)
     EXPECT_EQ((std::array<int, 3>{c[0], c[1], c[2]}), row.chosen);
 }
 
-std::string rowName(const testing::TestParamInfo<LookupRow>& info) { return info.param.name; }
+std::string rowName(const testing::TestParamInfo<LookupRow>& info)
+{
+    return info.param.name;
+}
 
-class NetscapeTable : public testing::TestWithParam<LookupRow> {};
+class NetscapeTable : public testing::TestWithParam<LookupRow> { };
 TEST_P(NetscapeTable, LevelsOfFiftyOne)
 {
     TNetscapeColorLookup lookup;
@@ -49,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Lookups, NetscapeTable,
                                          LookupRow{"Blue201", {0, 0, 201}, 4, {0, 0, 204}}),
                          rowName);
 
-class GrayScaleTable : public testing::TestWithParam<LookupRow> {};
+class GrayScaleTable : public testing::TestWithParam<LookupRow> { };
 TEST_P(GrayScaleTable, WeightedGray)
 {
     TGrayScaleLookup lookup;
@@ -69,7 +72,7 @@ TEST(GrayScaleLookup, EveryGrayKeepsItsValue)
         EXPECT_EQ(TGrayScaleLookup::Lookup(v, v, v), v);
 }
 
-class MonochromeTable : public testing::TestWithParam<LookupRow> {};
+class MonochromeTable : public testing::TestWithParam<LookupRow> { };
 TEST_P(MonochromeTable, SplitAtTheWeightedSum)
 {
     TMonochromeLookup lookup;
@@ -79,9 +82,9 @@ TEST_P(MonochromeTable, SplitAtTheWeightedSum)
 INSTANTIATE_TEST_SUITE_P(Lookups, MonochromeTable,
                          testing::Values(LookupRow{"Black", {0, 0, 0}, 0, {0, 0, 0}},
                                          LookupRow{"White", {255, 255, 255}, 1, {255, 255, 255}},
-                                         LookupRow{"Gray127Below", {127, 127, 127}, 0, {0, 0, 0}},     // 32512
-                                         LookupRow{"AtTheSplit", {0, 169, 247}, 1, {255, 255, 255}},    // 32513
-                                         LookupRow{"BelowTheSplit", {0, 169, 246}, 0, {0, 0, 0}},        // 32484
+                                         LookupRow{"Gray127Below", {127, 127, 127}, 0, {0, 0, 0}}, // 32512
+                                         LookupRow{"AtTheSplit", {0, 169, 247}, 1, {255, 255, 255}}, // 32513
+                                         LookupRow{"BelowTheSplit", {0, 169, 246}, 0, {0, 0, 0}}, // 32484
                                          LookupRow{"Gray128Above", {128, 128, 128}, 1, {255, 255, 255}}),
                          rowName);
 
@@ -111,7 +114,7 @@ TEST(FastColorLookup, AnEmptyCellKeepsTheFirstAnswerSearchedForIt)
     const std::vector<TPaletteColor> palette = {0xFF000000, 0xFF001800}; // (0, 0, 0) and (0, 24, 0)
     TFastColorLookup lookup(palette.data(), 2);
     EXPECT_EQ(lookup.Lookup(0, 15, 0), 1); // searched: 15 against 9
-    EXPECT_EQ(lookup.Lookup(0, 8, 0), 1);  // same cell: the cached answer, not the nearer black
+    EXPECT_EQ(lookup.Lookup(0, 8, 0), 1); // same cell: the cached answer, not the nearer black
     EXPECT_EQ(lookup.Search(0, 8, 0), 0);
 }
 

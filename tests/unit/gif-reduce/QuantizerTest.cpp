@@ -37,7 +37,7 @@ std::vector<TPaletteColor> distinctColors(int n, uint32_t seed)
     return colors;
 }
 
-class KnownColors : public testing::TestWithParam<int> {};
+class KnownColors : public testing::TestWithParam<int> { };
 
 TEST_P(KnownColors, AllKeptInTreeOrder)
 {

@@ -36,7 +36,7 @@ struct ReductionRow {
     QList<QRgb> palette; // the expected colour table; empty: checked by the test
 };
 
-class EveryReduction : public testing::TestWithParam<ReductionRow> {};
+class EveryReduction : public testing::TestWithParam<ReductionRow> { };
 
 TEST_P(EveryReduction, PaletteAndIndices)
 {
@@ -65,23 +65,23 @@ TEST_P(EveryReduction, PaletteAndIndices)
         if (dither == dmNearest && row.reduction != rmMonochrome && row.reduction != rmGrayScale &&
             row.reduction != rmNetscape) {
             const Lookup lookup = fast(toRgb(table));
-            EXPECT_EQ(indices(result), reference::dither(testPicture(width, height, 9), width, height, kernels()[0], lookup));
+            EXPECT_EQ(indices(result),
+                      reference::dither(testPicture(width, height, 9), width, height, kernels()[0], lookup));
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReduceColors, EveryReduction,
-    testing::Values(ReductionRow{"Windows20", rmWindows20, Windows20Palette()},
-                    ReductionRow{"Windows256", rmWindows256, WindowsHalftonePalette()},
-                    ReductionRow{"WindowsGray", rmWindowsGray, grays({0, 128, 192, 255})},
-                    ReductionRow{"Monochrome", rmMonochrome, grays({0, 255})},
-                    ReductionRow{"GrayScale", rmGrayScale, allGrays()},
-                    ReductionRow{"Netscape", rmNetscape, WebPalette()},
-                    ReductionRow{"Quantize", rmQuantize, {}},
-                    ReductionRow{"QuantizeWindows", rmQuantizeWindows, {}},
-                    ReductionRow{"Palette", rmPalette, kGiven}),
-    [](const testing::TestParamInfo<ReductionRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReduceColors, EveryReduction,
+                         testing::Values(ReductionRow{"Windows20", rmWindows20, Windows20Palette()},
+                                         ReductionRow{"Windows256", rmWindows256, WindowsHalftonePalette()},
+                                         ReductionRow{"WindowsGray", rmWindowsGray, grays({0, 128, 192, 255})},
+                                         ReductionRow{"Monochrome", rmMonochrome, grays({0, 255})},
+                                         ReductionRow{"GrayScale", rmGrayScale, allGrays()},
+                                         ReductionRow{"Netscape", rmNetscape, WebPalette()},
+                                         ReductionRow{"Quantize", rmQuantize, {}},
+                                         ReductionRow{"QuantizeWindows", rmQuantizeWindows, {}},
+                                         ReductionRow{"Palette", rmPalette, kGiven}),
+                         [](const testing::TestParamInfo<ReductionRow>& info) { return std::string(info.param.name); });
 
 TEST(ReduceColors, NoneIsATrueColourCopy)
 {
@@ -207,7 +207,8 @@ TEST_F(DitheredFrame, FloydSteinbergOntoTheWebPaletteWithMaskAndProgress)
     ASSERT_EQ(loadBytes(gif, gifBytes()).error, "");
     gif.SetDrawOptions({goDither});
     std::vector<std::pair<int, int>> progress;
-    gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&, const std::string& message) {
+    gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&,
+                         const std::string& message) {
         EXPECT_EQ(message, "Rendering...");
         progress.push_back({stage, percent});
     };
@@ -223,7 +224,9 @@ TEST_F(DitheredFrame, FloydSteinbergOntoTheWebPaletteWithMaskAndProgress)
         picture.push_back({c.Red, c.Green, c.Blue});
     }
     EXPECT_EQ(indices(bitmap), dither(picture, 45, 70, kernels()[dmFloydSteinberg], netscape()));
-    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{psStarting, 0}, {psRunning, 0}, {psRunning, 45}, {psRunning, 91}, {psEnding, 100}}));
+    EXPECT_EQ(progress,
+              (std::vector<std::pair<int, int>>{
+                  {psStarting, 0}, {psRunning, 0}, {psRunning, 45}, {psRunning, 91}, {psEnding, 100}}));
 
     const QImage mask = frame->GetMask();
     ASSERT_FALSE(mask.isNull());

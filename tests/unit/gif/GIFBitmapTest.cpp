@@ -57,7 +57,7 @@ struct ReductionCase {
     TDitherMode dither;
 };
 
-class BitmapReduction : public testing::TestWithParam<ReductionCase> {};
+class BitmapReduction : public testing::TestWithParam<ReductionCase> { };
 
 TEST_P(BitmapReduction, SavedPictureReadsBackThroughGiflibAsTheReducedPixels)
 {
@@ -171,8 +171,9 @@ TEST(BitmapAssign, BitmapWithoutPixelsOrTooLargeIsRefusedAndThePictureStays)
 // ---- vornaly-gif save / reduce / encode -----------------------------------------------------
 
 struct ToolDir {
-    fs::path path = fs::temp_directory_path() / ("vornaly-gif-tool-" + std::to_string(::getpid()) + "-" +
-                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::temp_directory_path() /
+        ("vornaly-gif-tool-" + std::to_string(::getpid()) + "-" +
+         testing::UnitTest::GetInstance()->current_test_info()->name());
     ToolDir() { fs::create_directories(path); }
     ~ToolDir() { fs::remove_all(path); }
     std::string operator/(const std::string& name) const { return (path / name).string(); }
@@ -192,7 +193,8 @@ TEST(ToolReduce, WritesTheReductionsPaletteInOrder)
 {
     ToolDir dir;
     ASSERT_TRUE(trueColour().save(QString::fromStdString(dir / "in.png")));
-    ASSERT_EQ(tool({"reduce", dir / "in.png", dir / "out.gif", "--reduction", "rmNetscape", "--dither", "dmNearest"}), 0);
+    ASSERT_EQ(tool({"reduce", dir / "in.png", dir / "out.gif", "--reduction", "rmNetscape", "--dither", "dmNearest"}),
+              0);
     PeerGif peer;
     ASSERT_TRUE(slurpWithGiflib(readFileBytes(dir / "out.gif"), peer));
     EXPECT_EQ(peer.globalColors, paddedTable(WebPalette()));
@@ -204,7 +206,9 @@ TEST(ToolEncode, PicturesBecomeFramesWithDelayAndLoop)
     ToolDir dir;
     ASSERT_TRUE(trueColour().save(QString::fromStdString(dir / "a.ppm")));
     ASSERT_TRUE(trueColour().mirrored(true, false).save(QString::fromStdString(dir / "b.bmp")));
-    ASSERT_EQ(tool({"encode", dir / "out.gif", dir / "a.ppm", dir / "b.bmp", "--delay", "25", "--loop", "2", "--optimize"}), 0);
+    ASSERT_EQ(
+        tool({"encode", dir / "out.gif", dir / "a.ppm", dir / "b.bmp", "--delay", "25", "--loop", "2", "--optimize"}),
+        0);
     PeerGif peer;
     ASSERT_TRUE(slurpWithGiflib(readFileBytes(dir / "out.gif"), peer));
     ASSERT_EQ(peer.frames.size(), 2u);
@@ -231,7 +235,7 @@ struct BadInput {
     const char* message;
 };
 
-class ToolBadInput : public testing::TestWithParam<BadInput> {};
+class ToolBadInput : public testing::TestWithParam<BadInput> { };
 
 TEST_P(ToolBadInput, FailsWithAMessageAndLeavesNoFile)
 {
@@ -251,14 +255,16 @@ TEST_P(ToolBadInput, FailsWithAMessageAndLeavesNoFile)
     EXPECT_EQ(dir.files(), 2u); // in.png and empty.gif, nothing written
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ToolBadInput,
-                         testing::Values(BadInput{"UnknownReduction", {"reduce", "@in.png", "@o.gif", "--reduction", "rmFoo"}, "unknown reduction"},
-                                         BadInput{"BitsOutOfRange", {"reduce", "@in.png", "@o.gif", "--bits", "9"}, "--bits wants"},
-                                         BadInput{"MissingPicture", {"encode", "@o.gif", "@in.png", "@none.png"}, "cannot read picture"},
-                                         BadInput{"NotAPicture", {"reduce", "@empty.gif", "@o.gif"}, "cannot read picture"},
-                                         BadInput{"PictureWithoutFrames", {"save", "@empty.gif", "@o.gif"}, "Unsupported GIF version"},
-                                         BadInput{"UnknownOption", {"save", "@empty.gif", "@o.gif", "--fast"}, "unknown option"},
-                                         BadInput{"BadDelay", {"encode", "@o.gif", "@in.png", "--delay", "x"}, "--delay wants"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolBadInput,
+    testing::Values(
+        BadInput{"UnknownReduction", {"reduce", "@in.png", "@o.gif", "--reduction", "rmFoo"}, "unknown reduction"},
+        BadInput{"BitsOutOfRange", {"reduce", "@in.png", "@o.gif", "--bits", "9"}, "--bits wants"},
+        BadInput{"MissingPicture", {"encode", "@o.gif", "@in.png", "@none.png"}, "cannot read picture"},
+        BadInput{"NotAPicture", {"reduce", "@empty.gif", "@o.gif"}, "cannot read picture"},
+        BadInput{"PictureWithoutFrames", {"save", "@empty.gif", "@o.gif"}, "Unsupported GIF version"},
+        BadInput{"UnknownOption", {"save", "@empty.gif", "@o.gif", "--fast"}, "unknown option"},
+        BadInput{"BadDelay", {"encode", "@o.gif", "@in.png", "--delay", "x"}, "--delay wants"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,9 +13,9 @@ using Bytes = std::vector<uint8_t>;
 struct EdgeCase {
     const char* name;
     Bytes bytes;
-    std::string error = {};                 // empty: the load succeeds
+    std::string error = {}; // empty: the load succeeds
     std::vector<std::string> warnings = {}; // exactly these, in order
-    int frames = -1;                   // frames in the list (when the load succeeds)
+    int frames = -1; // frames in the list (when the load succeeds)
     std::function<void(TGIFImage&)> check = nullptr;
 };
 
@@ -46,8 +46,13 @@ std::vector<EdgeCase> edgeCases()
         b.insert(b.end(), rest.begin(), rest.end());
         add({"SignatureAfterFourBytePrefix", b, "", {}, 1});
     }
-    add({"LowerCaseSignatureAnyVersion", GifBytes().header(4, 2, 2, "gifXYZ").frame(0, 0, 4, 2).trailer().bytes, "", {}, 1});
-    add({"NoSignatureAtAll", GifBytes().header(4, 2, 2, "GIX89a").frame(0, 0, 4, 2).trailer().bytes, "Invalid GIF signature"});
+    add({"LowerCaseSignatureAnyVersion",
+         GifBytes().header(4, 2, 2, "gifXYZ").frame(0, 0, 4, 2).trailer().bytes,
+         "",
+         {},
+         1});
+    add({"NoSignatureAtAll", GifBytes().header(4, 2, 2, "GIX89a").frame(0, 0, 4, 2).trailer().bytes,
+         "Invalid GIF signature"});
     add({"TooShortForASignature", GifBytes().text("GIF8").bytes, "Premature end of data"});
     {
         Bytes cut = gif().bytes;
@@ -55,15 +60,27 @@ std::vector<EdgeCase> edgeCases()
         add({"CutInsideTheGlobalTable", cut, "Premature end of data"});
     }
     add({"ZeroBytesBetweenBlocks",
-         gif().raw({0, 0}).frame(0, 0, 4, 2).raw({0}).frame(1, 0, 3, 2).raw({0, 0, 0}).trailer().bytes, "", {}, 2});
+         gif().raw({0, 0}).frame(0, 0, 4, 2).raw({0}).frame(1, 0, 3, 2).raw({0, 0, 0}).trailer().bytes,
+         "",
+         {},
+         2});
     add({"MissingTrailer", gif().frame(0, 0, 4, 2).bytes, "", {}, 1});
-    add({"ZeroWidthFrameTakesScreenSize", gif(5, 3).descriptor(1, 1, 0, 7).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes, "",
-         {"Image exceeds Logical Screen size"}, 1, [](TGIFImage& g) {
+    add({"ZeroWidthFrameTakesScreenSize",
+         gif(5, 3).descriptor(1, 1, 0, 7).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes,
+         "",
+         {"Image exceeds Logical Screen size"},
+         1,
+         [](TGIFImage& g) {
              TGIFSubImage* f = g.Images().SubImages(0);
              EXPECT_EQ(f->BoundsRect(), QRect(1, 1, 5, 3));
              EXPECT_EQ(f->DataSize(), 15);
          }});
-    add({"ExtensionsOnlyFinalFrame", gif().frame(0, 0, 4, 2).comment({"end"}).trailer().bytes, "", {}, 2, [](TGIFImage& g) {
+    add({"ExtensionsOnlyFinalFrame",
+         gif().frame(0, 0, 4, 2).comment({"end"}).trailer().bytes,
+         "",
+         {},
+         2,
+         [](TGIFImage& g) {
              TGIFSubImage* last = g.Images().SubImages(1);
              EXPECT_TRUE(last->Empty());
              ASSERT_EQ(last->Extensions().Count(), 1);
@@ -84,7 +101,10 @@ std::vector<EdgeCase> edgeCases()
              }});
     }
     add({"UnknownApplicationKeptByteForByte",
-         gif().application("XMP DataXMP", {{1, 2, 3}, {0, 255}}).frame(0, 0, 4, 2).trailer().bytes, "", {}, 1,
+         gif().application("XMP DataXMP", {{1, 2, 3}, {0, 255}}).frame(0, 0, 4, 2).trailer().bytes,
+         "",
+         {},
+         1,
          [](TGIFImage& g) {
              auto* app = dynamic_cast<TGIFUnknownAppExtension*>(g.Images().SubImages(0)->Extensions().Extensions(0));
              ASSERT_NE(app, nullptr);
@@ -93,8 +113,12 @@ std::vector<EdgeCase> edgeCases()
              app->SaveToStream(written);
              EXPECT_EQ(written.Data(), GifBytes().application("XMP DataXMP", {{1, 2, 3}, {0, 255}}).bytes);
          }});
-    add({"ApplicationBlockOfTen", gif().raw({'!', 0xFF, 10}).text("OLDAPP0012").raw({2, 7, 8, 0}).frame(0, 0, 4, 2).bytes, "",
-         {}, 1, [](TGIFImage& g) {
+    add({"ApplicationBlockOfTen",
+         gif().raw({'!', 0xFF, 10}).text("OLDAPP0012").raw({2, 7, 8, 0}).frame(0, 0, 4, 2).bytes,
+         "",
+         {},
+         1,
+         [](TGIFImage& g) {
              auto* app = dynamic_cast<TGIFUnknownAppExtension*>(g.Images().SubImages(0)->Extensions().Extensions(0));
              ASSERT_NE(app, nullptr);
              EXPECT_EQ(app->Identifier(), "OLDAPP00");
@@ -106,22 +130,39 @@ std::vector<EdgeCase> edgeCases()
     add({"ApplicationBlockTooLarge", gif().raw({'!', 0xFF, 12}).text("UNKNOWN!1.0x").raw({0}).frame(0, 0, 4, 2).bytes,
          "Unsupported Application Extension block size"});
     add({"LoopCountAndBufferSize",
-         gif().application("NETSCAPE2.0", {{1, 5, 0}, {2, 0x10, 0x20, 0, 0}, {4, 9}}).frame(0, 0, 4, 2).bytes, "", {}, 1,
+         gif().application("NETSCAPE2.0", {{1, 5, 0}, {2, 0x10, 0x20, 0, 0}, {4, 9}}).frame(0, 0, 4, 2).bytes,
+         "",
+         {},
+         1,
          [](TGIFImage& g) {
              auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(g.Images().SubImages(0)->Extensions().Extensions(0));
              ASSERT_NE(loop, nullptr);
              EXPECT_EQ(loop->Loops(), 5);
              EXPECT_EQ(loop->BufferSize(), 0x2010u);
          }});
-    add({"AnimExtsLoop", gif().application("ANIMEXTS1.0", {{1, 0, 0}}).frame(0, 0, 4, 2).bytes, "", {}, 1, [](TGIFImage& g) {
+    add({"AnimExtsLoop",
+         gif().application("ANIMEXTS1.0", {{1, 0, 0}}).frame(0, 0, 4, 2).bytes,
+         "",
+         {},
+         1,
+         [](TGIFImage& g) {
              EXPECT_NE(dynamic_cast<TGIFAppExtNSLoop*>(g.Images().SubImages(0)->Extensions().Extensions(0)), nullptr);
          }});
-    add({"LoopSubBlockTooShort", gif().application("NETSCAPE2.0", {{1, 5}}).frame(0, 0, 4, 2).bytes, "Invalid GIF data"});
-    add({"UnknownExtensionLabel", gif().raw({'!', 0x02, 1, 0, 0}).frame(0, 0, 4, 2).trailer().bytes, "Unknown extension type"});
-    add({"ShortImageDataSubBlock", gif().descriptor(0, 0, 4, 2).raw({2, 10, 0x4C, 0x01}).bytes, "",
-         {"Premature end of data"}, 1});
+    add({"LoopSubBlockTooShort", gif().application("NETSCAPE2.0", {{1, 5}}).frame(0, 0, 4, 2).bytes,
+         "Invalid GIF data"});
+    add({"UnknownExtensionLabel", gif().raw({'!', 0x02, 1, 0, 0}).frame(0, 0, 4, 2).trailer().bytes,
+         "Unknown extension type"});
+    add({"ShortImageDataSubBlock",
+         gif().descriptor(0, 0, 4, 2).raw({2, 10, 0x4C, 0x01}).bytes,
+         "",
+         {"Premature end of data"},
+         1});
     add({"ShortCommentSubBlock", gif().raw({'!', 0xFE, 9, 'a', 'b'}).bytes, "Premature end of data"});
-    add({"ShortGraphicControlBlock", gif().raw({'!', 0xF9, 4, 1, 0}).bytes, "", {"Premature end of data"}, 1,
+    add({"ShortGraphicControlBlock",
+         gif().raw({'!', 0xF9, 4, 1, 0}).bytes,
+         "",
+         {"Premature end of data"},
+         1,
          [](TGIFImage& g) {
              TGIFSubImage* f = g.Images().SubImages(0);
              ASSERT_NE(f->GraphicControlExtension(), nullptr);
@@ -129,15 +170,28 @@ std::vector<EdgeCase> edgeCases()
              EXPECT_EQ(f->GraphicControlExtension()->Record().BlockSize, 4);
              EXPECT_EQ(f->GraphicControlExtension()->Record().PackedFields, 0);
          }});
-    add({"CommentLinesCutAtZero", gif().comment({"one", std::string("tw\0o", 4)}).frame(0, 0, 4, 2).bytes, "", {}, 1,
+    add({"CommentLinesCutAtZero",
+         gif().comment({"one", std::string("tw\0o", 4)}).frame(0, 0, 4, 2).bytes,
+         "",
+         {},
+         1,
          [](TGIFImage& g) {
              auto* c = dynamic_cast<TGIFCommentExtension*>(g.Images().SubImages(0)->Extensions().Extensions(0));
              ASSERT_NE(c, nullptr);
              EXPECT_EQ(c->Text(), (TGIFStrings{"one", "tw"}));
          }});
     add({"PlainText",
-         gif().raw({'!', 0x01, 12, 1, 0, 2, 0, 30, 0, 10, 0, 6, 8, 1, 0}).raw({5}).text("hello").raw({0}).frame(0, 0, 4, 2).bytes,
-         "", {}, 1, [](TGIFImage& g) {
+         gif()
+             .raw({'!', 0x01, 12, 1, 0, 2, 0, 30, 0, 10, 0, 6, 8, 1, 0})
+             .raw({5})
+             .text("hello")
+             .raw({0})
+             .frame(0, 0, 4, 2)
+             .bytes,
+         "",
+         {},
+         1,
+         [](TGIFImage& g) {
              auto* t = dynamic_cast<TGIFTextExtension*>(g.Images().SubImages(0)->Extensions().Extensions(0));
              ASSERT_NE(t, nullptr);
              EXPECT_EQ(t->GetBounds(3), 30);
@@ -147,23 +201,34 @@ std::vector<EdgeCase> edgeCases()
     add({"HugeFrameRefused", gif().descriptor(0, 0, 65535, 65535).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes,
          "Invalid image dimensions"});
     add({"ZeroWidthFrameOnHugeScreenRefused",
-         gif(65535, 65535).descriptor(0, 0, 0, 0).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes, "Invalid image dimensions",
+         gif(65535, 65535).descriptor(0, 0, 0, 0).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes,
+         "Invalid image dimensions",
          {"Image exceeds Logical Screen size"}});
-    add({"UnknownBlockTypeEndsFrames", gif().frame(0, 0, 4, 2).raw({'B'}).frame(0, 0, 4, 2).trailer().bytes, "",
-         {"Unknown GIF block type", "Invalid Image trailer"}, 1});
-    add({"ZeroByteBetweenExtensionAndImage", gif().gce(2, 0, -1).raw({0}).frame(0, 0, 4, 2).trailer().bytes, "",
-         {"Invalid extension introducer"}, 2, [](TGIFImage& g) {
+    add({"UnknownBlockTypeEndsFrames",
+         gif().frame(0, 0, 4, 2).raw({'B'}).frame(0, 0, 4, 2).trailer().bytes,
+         "",
+         {"Unknown GIF block type", "Invalid Image trailer"},
+         1});
+    add({"ZeroByteBetweenExtensionAndImage",
+         gif().gce(2, 0, -1).raw({0}).frame(0, 0, 4, 2).trailer().bytes,
+         "",
+         {"Invalid extension introducer"},
+         2,
+         [](TGIFImage& g) {
              EXPECT_TRUE(g.Images().SubImages(0)->Empty());
              EXPECT_EQ(g.Images().SubImages(1)->GraphicControlExtension(), nullptr);
          }});
     add({"NoFramesAtAll", gif().trailer().bytes, "", {}, 0});
-    add({"LocalColorTable", gif().frame(1, 0, 2, 2, {0, 1, 2, 3}, false, 2).trailer().bytes, "", {}, 1, [](TGIFImage& g) {
-             EXPECT_EQ(g.Images().SubImages(0)->ColorMap().Count(), 4);
-         }});
+    add({"LocalColorTable",
+         gif().frame(1, 0, 2, 2, {0, 1, 2, 3}, false, 2).trailer().bytes,
+         "",
+         {},
+         1,
+         [](TGIFImage& g) { EXPECT_EQ(g.Images().SubImages(0)->ColorMap().Count(), 4); }});
     return cases;
 }
 
-class ReaderEdgeCase : public testing::TestWithParam<EdgeCase> {};
+class ReaderEdgeCase : public testing::TestWithParam<EdgeCase> { };
 
 TEST_P(ReaderEdgeCase, GivesItsMessagesAndContent)
 {
@@ -274,7 +339,7 @@ struct PictureLimitCase {
     TGIFLimits limits;
     Bytes bytes;
     std::string error;
-    int frames;  // in the list after the load
+    int frames; // in the list after the load
 };
 
 void PrintTo(const PictureLimitCase& c, std::ostream* os)
@@ -282,7 +347,7 @@ void PrintTo(const PictureLimitCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PictureLimits : public ::testing::TestWithParam<PictureLimitCase> {};
+class PictureLimits : public ::testing::TestWithParam<PictureLimitCase> { };
 
 // A picture's own limits hold before anything is allocated, while the unit-wide ones stay as they are.
 TEST_P(PictureLimits, AreCheckedBeforeAllocating)
@@ -300,16 +365,29 @@ TEST_P(PictureLimits, AreCheckedBeforeAllocating)
 INSTANTIATE_TEST_SUITE_P(
     Limits, PictureLimits,
     ::testing::Values(
-        PictureLimitCase{"ScreenWithinSides", {.ScreenWidth = 4, .ScreenHeight = 2}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
-        PictureLimitCase{"ScreenWiderThanAllowed", {.ScreenWidth = 3}, gif().frame(0, 0, 1, 1).trailer().bytes,
-                         "Invalid image dimensions", 0},
-        PictureLimitCase{"ScreenTallerThanAllowed", {.ScreenHeight = 1}, gif().frame(0, 0, 1, 1).trailer().bytes,
-                         "Invalid image dimensions", 0},
-        PictureLimitCase{"FrameAboveItsPixels", {.FramePixels = 7}, gif().frame(0, 0, 4, 2).trailer().bytes,
-                         "Invalid image dimensions", 0},
+        PictureLimitCase{
+            "ScreenWithinSides", {.ScreenWidth = 4, .ScreenHeight = 2}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
+        PictureLimitCase{"ScreenWiderThanAllowed",
+                         {.ScreenWidth = 3},
+                         gif().frame(0, 0, 1, 1).trailer().bytes,
+                         "Invalid image dimensions",
+                         0},
+        PictureLimitCase{"ScreenTallerThanAllowed",
+                         {.ScreenHeight = 1},
+                         gif().frame(0, 0, 1, 1).trailer().bytes,
+                         "Invalid image dimensions",
+                         0},
+        PictureLimitCase{"FrameAboveItsPixels",
+                         {.FramePixels = 7},
+                         gif().frame(0, 0, 4, 2).trailer().bytes,
+                         "Invalid image dimensions",
+                         0},
         PictureLimitCase{"FrameAtItsPixels", {.FramePixels = 8}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
-        PictureLimitCase{"FramesAboveTheTotal", {.TotalPixels = 12},
-                         gif().frame(0, 0, 4, 2).frame(0, 0, 4, 2).trailer().bytes, "Invalid image dimensions", 1},
+        PictureLimitCase{"FramesAboveTheTotal",
+                         {.TotalPixels = 12},
+                         gif().frame(0, 0, 4, 2).frame(0, 0, 4, 2).trailer().bytes,
+                         "Invalid image dimensions",
+                         1},
         PictureLimitCase{"UnsetFollowsTheUnit", {}, gif(8000, 8000).frame(0, 0, 4, 2).trailer().bytes, "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -344,8 +422,9 @@ namespace {
 // before the cut exactly as the whole file has them.
 TEST(TruncatedFile, EveryPrefixFailsCleanlyOrGivesTheFramesBeforeTheCut)
 {
-    for (const char* name : {"suite/animated_loop_interlaced.gif", "suite/animated_transparent_frame_restoreprev_loop.gif",
-                             "encoders/gs-anim-optimized.gif"}) {
+    for (const char* name :
+         {"suite/animated_loop_interlaced.gif", "suite/animated_transparent_frame_restoreprev_loop.gif",
+          "encoders/gs-anim-optimized.gif"}) {
         SCOPED_TRACE(name);
         const Bytes full = readFileBytes(std::string(VORNALY_DATA_DIR) + "/gif/" + name);
         TGIFImage whole;
@@ -354,7 +433,8 @@ TEST(TruncatedFile, EveryPrefixFailsCleanlyOrGivesTheFramesBeforeTheCut)
             TGIFImage cut;
             const LoadResult r = loadBytes(cut, Bytes(full.begin(), full.begin() + long(n)));
             if (!r.error.empty()) {
-                EXPECT_TRUE(r.error == "Premature end of data" || r.error == "Unknown extension type") << n << ": " << r.error;
+                EXPECT_TRUE(r.error == "Premature end of data" || r.error == "Unknown extension type")
+                    << n << ": " << r.error;
                 continue;
             }
             ASSERT_LE(cut.Images().Count(), whole.Images().Count()) << n;

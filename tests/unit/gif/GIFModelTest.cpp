@@ -33,8 +33,9 @@ std::vector<uint8_t> pixelsOf(TGIFSubImage* f)
 
 // A scratch directory removed at the end of the test.
 struct ScratchDir {
-    fs::path path = fs::temp_directory_path() / ("vornaly-gif-test-" + std::to_string(::getpid()) + "-" +
-                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::temp_directory_path() /
+        ("vornaly-gif-test-" + std::to_string(::getpid()) + "-" +
+         testing::UnitTest::GetInstance()->current_test_info()->name());
     ScratchDir() { fs::create_directories(path); }
     ~ScratchDir() { fs::remove_all(path); }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const
@@ -55,19 +56,19 @@ TEST(PictureAssign, CopiesFramesDeeplyWithTheSourceHandlersBorrowed)
     source.SetAnimationSpeed(300);
     std::vector<ProgressStep> steps;
     source.OnProgress = [&](TPersistent* sender, TProgressStage stage, uint8_t percent, bool redraw, const QRect&,
-                            const std::string& message) { steps.push_back({sender, stage, percent, redraw, message}); };
+                            const std::string& message) {
+        steps.push_back({sender, stage, percent, redraw, message});
+    };
 
     TGIFImage copy;
     bool ownWarningCalled = false;
     copy.OnWarning = [&](TPersistent*, TGIFSeverity, const std::string&) { ownWarningCalled = true; };
     copy.Assign(&source);
 
-    const std::vector<ProgressStep> expected = {{&copy, psStarting, 0, false, "Copying..."},
-                                                {&copy, psRunning, 0, false, "Copying..."},
-                                                {&copy, psRunning, 25, false, "Copying..."},
-                                                {&copy, psRunning, 50, false, "Copying..."},
-                                                {&copy, psRunning, 75, false, "Copying..."},
-                                                {&copy, psEnding, 100, true, "Copying..."}};
+    const std::vector<ProgressStep> expected = {
+        {&copy, psStarting, 0, false, "Copying..."}, {&copy, psRunning, 0, false, "Copying..."},
+        {&copy, psRunning, 25, false, "Copying..."}, {&copy, psRunning, 50, false, "Copying..."},
+        {&copy, psRunning, 75, false, "Copying..."}, {&copy, psEnding, 100, true, "Copying..."}};
     EXPECT_EQ(steps, expected);
     EXPECT_FALSE(copy.OnProgress);
     ASSERT_TRUE(copy.OnWarning);
@@ -113,7 +114,9 @@ TEST(PictureLoad, ReportsProgressAndPutsTheStreamBackOnFailure)
         TGIFImage gif;
         std::vector<ProgressStep> steps;
         gif.OnProgress = [&](TPersistent* sender, TProgressStage stage, uint8_t percent, bool redraw, const QRect&,
-                             const std::string& message) { steps.push_back({sender, stage, percent, redraw, message}); };
+                             const std::string& message) {
+            steps.push_back({sender, stage, percent, redraw, message});
+        };
         TReadOnlyMemoryStream stream(*bytes);
         stream.SetPosition(0);
         const bool ok = bytes == &good;
@@ -278,7 +281,8 @@ TEST(ColorMap, LookupOutsideTheTableWarnsAndFallsBackToTheFirstEntry)
 TEST(ColorMap, OptimizeSortsByUseAndRewritesThePixels)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, GifBytes().header(3, 2, 2).frame(0, 0, 3, 2, {3, 3, 3, 1, 1, 0}).trailer().bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, GifBytes().header(3, 2, 2).frame(0, 0, 3, 2, {3, 3, 3, 1, 1, 0}).trailer().bytes).error,
+              "");
     TGIFColorMap& map = gif.GetColorMap();
     const TColor three = map.GetColor(3), one = map.GetColor(1);
     map.Optimize();
@@ -293,7 +297,8 @@ TEST(ColorMap, OptimizeSortsByUseAndRewritesThePixels)
 TEST(ItemLifetime, DeletingItemsUpdatesTheirOwners)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, GifBytes().header(2, 2, 1).gce(0, 0, 1).frame(0, 0, 2, 2).frame(0, 0, 1, 1).bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, GifBytes().header(2, 2, 1).gce(0, 0, 1).frame(0, 0, 2, 2).frame(0, 0, 1, 1).bytes).error,
+              "");
     TGIFSubImage* first = gif.Images().SubImages(0);
     TGIFExtension* gce = first->Extensions().Extensions(0);
     ASSERT_EQ(first->GraphicControlExtension(), gce);
@@ -354,8 +359,13 @@ TEST(Tool, CommandsExitCodesAndOutputs)
     EXPECT_EQ(runGifTool({"frobnicate"}, out, err), 2);
 
     // Frame 1 carries extensions only: it writes no file but keeps its number.
-    const std::vector<uint8_t> bytes =
-        GifBytes().header(3, 2, 2).frame(0, 0, 3, 2, {0, 1, 2, 3, 0, 1}).comment({"x"}).raw({0}).frame(1, 1, 1, 1, {3}).bytes;
+    const std::vector<uint8_t> bytes = GifBytes()
+                                           .header(3, 2, 2)
+                                           .frame(0, 0, 3, 2, {0, 1, 2, 3, 0, 1})
+                                           .comment({"x"})
+                                           .raw({0})
+                                           .frame(1, 1, 1, 1, {3})
+                                           .bytes;
     const std::string file = dir.write("in.gif", bytes);
     err.str("");
     EXPECT_EQ(runGifTool({"info", file}, out, err), 0);

@@ -43,21 +43,27 @@ std::vector<OptimizeCase> optimizeCases()
             if (e.path().extension() == ".gif")
                 for (const char* option : {"Crop", "Merge", "Cleanup", "ColorMap", "ReduceColors", "All"})
                     cases.push_back({e.path().string(), option});
-    std::sort(cases.begin(), cases.end(), [](const auto& a, const auto& b) { return a.file + a.option < b.file + b.option; });
+    std::sort(cases.begin(), cases.end(),
+              [](const auto& a, const auto& b) { return a.file + a.option < b.file + b.option; });
     return cases;
 }
 
 TGIFOptimizeOptions optionsOf(const std::string& name)
 {
-    if (name == "Crop") return {ooCrop};
-    if (name == "Merge") return {ooMerge};
-    if (name == "Cleanup") return {ooCleanup};
-    if (name == "ColorMap") return {ooColorMap};
-    if (name == "ReduceColors") return {ooReduceColors};
+    if (name == "Crop")
+        return {ooCrop};
+    if (name == "Merge")
+        return {ooMerge};
+    if (name == "Cleanup")
+        return {ooCleanup};
+    if (name == "ColorMap")
+        return {ooColorMap};
+    if (name == "ReduceColors")
+        return {ooReduceColors};
     return TGIFOptimizeOptions::All();
 }
 
-class OptimizedFile : public testing::TestWithParam<OptimizeCase> {};
+class OptimizedFile : public testing::TestWithParam<OptimizeCase> { };
 
 TEST_P(OptimizedFile, ShowsTheSameAfterASaveAndIsNoLarger)
 {
@@ -79,7 +85,8 @@ TEST_P(OptimizedFile, ShowsTheSameAfterASaveAndIsNoLarger)
 
 INSTANTIATE_TEST_SUITE_P(Files, OptimizedFile, testing::ValuesIn(optimizeCases()), [](const auto& info) {
     std::string name = fs::path(info.param.file).stem().string() + "_" + info.param.option;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 
@@ -197,7 +204,12 @@ TEST(OptimizeColorMap, TableIsOrderedByUseAndShrunkToThePowerOfTwoAbove)
 TEST(OptimizeReduceColors, LocalTablesMoveIntoOneGlobalTable)
 {
     GifBytes b;
-    b.header(2, 1, 0).gce(1, 5, -1).frame(0, 0, 2, 1, {0, 1}, false, 1).gce(1, 5, 1).frame(0, 0, 2, 1, {2, 1}, false, 2).trailer();
+    b.header(2, 1, 0)
+        .gce(1, 5, -1)
+        .frame(0, 0, 2, 1, {0, 1}, false, 1)
+        .gce(1, 5, 1)
+        .frame(0, 0, 2, 1, {2, 1}, false, 2)
+        .trailer();
     TGIFImage gif;
     ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
     const std::vector<TGIFCompositeFrame> before = CompositeTimeline(gif);

@@ -64,7 +64,7 @@ std::vector<std::string> peerFiles()
     return files;
 }
 
-class OtherEncoderFile : public testing::TestWithParam<std::string> {};
+class OtherEncoderFile : public testing::TestWithParam<std::string> { };
 
 TEST_P(OtherEncoderFile, ReadsLikeGiflib)
 {
@@ -73,8 +73,9 @@ TEST_P(OtherEncoderFile, ReadsLikeGiflib)
 
 INSTANTIATE_TEST_SUITE_P(Files, OtherEncoderFile, testing::ValuesIn(peerFiles()), [](const auto& info) {
     std::string name = std::filesystem::path(info.param).parent_path().filename().string() + "_" +
-                       std::filesystem::path(info.param).stem().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::filesystem::path(info.param).stem().string();
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 
@@ -91,7 +92,10 @@ struct EncodedCase {
     Content content;
     bool localTable; // the frame carries its own table instead of the global one
 };
-void PrintTo(const EncodedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncodedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<uint8_t> makePixels(int bits, int width, int height, Content content, unsigned seed)
 {
@@ -109,7 +113,7 @@ std::vector<uint8_t> makePixels(int bits, int width, int height, Content content
     return pixels;
 }
 
-class GiflibEncoded : public testing::TestWithParam<EncodedCase> {};
+class GiflibEncoded : public testing::TestWithParam<EncodedCase> { };
 
 TEST_P(GiflibEncoded, ReadsLikeGiflib)
 {

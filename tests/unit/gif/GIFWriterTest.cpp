@@ -76,9 +76,9 @@ TEST(WriterHeader, FiveColourGlobalTableIsPaddedWithBlackToEightEntries)
     const std::vector<uint8_t> bytes = saved(gif);
     const uint8_t packed = bytes[10];
     EXPECT_EQ(packed & 0x80, 0x80);
-    EXPECT_EQ(packed & 7, 2);           // size code: 8 entries
-    EXPECT_EQ((packed >> 4) & 7, 2);    // resolution: bits - 1
-    EXPECT_EQ(packed & 0x08, 0);        // not sorted
+    EXPECT_EQ(packed & 7, 2); // size code: 8 entries
+    EXPECT_EQ((packed >> 4) & 7, 2); // resolution: bits - 1
+    EXPECT_EQ(packed & 0x08, 0); // not sorted
     const uint8_t* table = bytes.data() + 13;
     EXPECT_EQ(table[4 * 3], 45); // entry 4 as given
     EXPECT_TRUE(std::all_of(table + 5 * 3, table + 8 * 3, [](uint8_t v) { return v == 0; }));
@@ -191,12 +191,13 @@ TEST(WriterExtensions, EachExtensionHasItsPublishedLayout)
 
     std::vector<uint8_t> bytes = saved(gif);
     const std::vector<uint8_t> body(bytes.begin() + 13 + 6, bytes.end());
-    std::vector<uint8_t> expected = {'!', 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 2, 1, 0,
-                                     '!', 0xF9, 4, 0x0D, 4, 3, 1, 0, '!', 0xFE, 255};
+    std::vector<uint8_t> expected = {'!', 0xFF, 11, 'N', 'E', 'T',  'S', 'C',  'A', 'P', 'E', '2', '.', '0',  3,
+                                     1,   2,    1,  0,   '!', 0xF9, 4,   0x0D, 4,   3,   1,   0,   '!', 0xFE, 255};
     expected.insert(expected.end(), 255, 'x');
     expected.push_back(45);
     expected.insert(expected.end(), 45, 'x');
-    for (int v : std::initializer_list<int>{2, 'o', 'k', 0, '!', 0x01, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 'h', 'i', 0, ','})
+    for (int v : std::initializer_list<int>{2, 'o', 'k', 0, '!', 0x01, 12, 0, 0,   0,   0, 0,
+                                            0, 0,   0,   0, 0,   0,    0,  2, 'h', 'i', 0, ','})
         expected.push_back(uint8_t(v));
     ASSERT_GE(body.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + long(expected.size())), expected);
@@ -224,7 +225,8 @@ TEST(WriterExtensions, UnknownApplicationBlocksAreWrittenBackAsRead)
     // The table and the extension after the logical screen (whose resolution field is recomputed).
     const long end = 13 + 6 + 21;
     ASSERT_EQ(bytes.at(size_t(end)), ',');
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 13, bytes.begin() + end), std::vector<uint8_t>(b.bytes.begin() + 13, b.bytes.begin() + end));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 13, bytes.begin() + end),
+              std::vector<uint8_t>(b.bytes.begin() + 13, b.bytes.begin() + end));
 }
 
 TEST(WriterExtensions, SavingASingleItemToAFileWritesItsBlock)
@@ -249,12 +251,14 @@ TEST(WriterProgress, ReportsStartEachFrameAndEnd)
     second->Assign(gif.Images().SubImages(0));
     gif.Images().Add(second);
     std::vector<std::pair<int, int>> steps;
-    gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&, const std::string& message) {
+    gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&,
+                         const std::string& message) {
         EXPECT_EQ(message, "Saving...");
         steps.emplace_back(int(stage), percent);
     };
     saved(gif);
-    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{psStarting, 0}, {psRunning, 50}, {psRunning, 100}, {psEnding, 100}}));
+    EXPECT_EQ(steps,
+              (std::vector<std::pair<int, int>>{{psStarting, 0}, {psRunning, 50}, {psRunning, 100}, {psEnding, 100}}));
 
     steps.clear();
     second->SetPixels(0, 0, 7);
@@ -269,7 +273,7 @@ struct FailureCase {
     const char* message;
 };
 
-class WriterFailure : public testing::TestWithParam<FailureCase> {};
+class WriterFailure : public testing::TestWithParam<FailureCase> { };
 
 // A stream that only counts what it is given (not a memory stream, so the picture is collected first).
 class CountingStream : public TStream {
@@ -300,27 +304,29 @@ TEST_P(WriterFailure, RaisesAndWritesNothing)
     EXPECT_EQ(counting.written, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure,
-                         testing::Values(FailureCase{"NoFrames", [](TGIFImage& g) { g.Images().Clear(); }, "Unsupported GIF version"},
-                                         FailureCase{"IndexPastGlobalTable",
-                                                     [](TGIFImage& g) {
-                                                         g.GetColorMap().Delete(3);
-                                                         g.GetColorMap().Delete(2);
-                                                         g.Images().SubImages(0)->SetPixels(1, 1, 2);
-                                                     },
-                                                     "Color not in color table"},
-                                         FailureCase{"IndexPastLocalTable",
-                                                     [](TGIFImage& g) {
-                                                         g.Images().SubImages(0)->ColorMap().ImportPalette(
-                                                             {qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(2, 2, 2)});
-                                                     },
-                                                     "Color not in color table"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterFailure,
+    testing::Values(
+        FailureCase{"NoFrames", [](TGIFImage& g) { g.Images().Clear(); }, "Unsupported GIF version"},
+        FailureCase{"IndexPastGlobalTable",
+                    [](TGIFImage& g) {
+                        g.GetColorMap().Delete(3);
+                        g.GetColorMap().Delete(2);
+                        g.Images().SubImages(0)->SetPixels(1, 1, 2);
+                    },
+                    "Color not in color table"},
+        FailureCase{
+            "IndexPastLocalTable",
+            [](TGIFImage& g) {
+                g.Images().SubImages(0)->ColorMap().ImportPalette({qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(2, 2, 2)});
+            },
+            "Color not in color table"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Accepts `room` bytes, then writes short (a full disk).
 class FullStream : public TMemoryStream {
 public:
-    explicit FullStream(int64_t room) : room_(room) {}
+    explicit FullStream(int64_t room) : room_(room) { }
     int64_t Write(const void* buffer, int64_t count) override
     {
         const int64_t n = std::min(count, room_);
@@ -384,7 +390,8 @@ std::vector<std::string> roundTripFiles()
 {
     std::vector<std::string> files;
     const fs::path data = fs::path(VORNALY_DATA_DIR) / "gif";
-    for (const fs::path& dir : {data / "suite", data / "encoders", data / "edge", fs::path("/work/shared/gif-test-suite/gifs")})
+    for (const fs::path& dir :
+         {data / "suite", data / "encoders", data / "edge", fs::path("/work/shared/gif-test-suite/gifs")})
         if (fs::is_directory(dir))
             for (const auto& e : fs::directory_iterator(dir))
                 if (e.path().extension() == ".gif")
@@ -417,7 +424,7 @@ void expectSameFrames(const PeerGif& a, const PeerGif& b)
     }
 }
 
-class SavedFile : public testing::TestWithParam<std::string> {};
+class SavedFile : public testing::TestWithParam<std::string> { };
 
 TEST_P(SavedFile, ReadsBackThroughGiflibAsTheOriginal)
 {
@@ -446,7 +453,8 @@ TEST_P(SavedFile, ReadsBackThroughGiflibAsTheOriginal)
 INSTANTIATE_TEST_SUITE_P(Files, SavedFile, testing::ValuesIn(roundTripFiles()), [](const auto& info) {
     const fs::path path(info.param);
     std::string name = path.parent_path().filename().string() + "_" + path.stem().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 

@@ -98,7 +98,8 @@ bool slurpWithGiflib(const std::vector<uint8_t>& bytes, PeerGif& out)
             const std::string data(reinterpret_cast<const char*>(block.Bytes), size_t(block.ByteCount));
             if (block.Function != CONTINUE_EXT_FUNC_CODE) {
                 inComment = block.Function == COMMENT_EXT_FUNC_CODE;
-                inLoop = block.Function == APPLICATION_EXT_FUNC_CODE && (data == "NETSCAPE2.0" || data == "ANIMEXTS1.0");
+                inLoop =
+                    block.Function == APPLICATION_EXT_FUNC_CODE && (data == "NETSCAPE2.0" || data == "ANIMEXTS1.0");
             }
             if (inComment)
                 f.comments.push_back(data);
@@ -144,7 +145,8 @@ std::vector<uint8_t> writeWithGiflib(int width, int height, int globalBits, cons
                 rows.push_back(y);
         }
         for (int y : rows) {
-            std::vector<GifPixelType> line(f.pixels.begin() + ptrdiff_t(y) * f.width, f.pixels.begin() + ptrdiff_t(y + 1) * f.width);
+            std::vector<GifPixelType> line(f.pixels.begin() + ptrdiff_t(y) * f.width,
+                                           f.pixels.begin() + ptrdiff_t(y + 1) * f.width);
             EXPECT_EQ(EGifPutLine(file, line.data(), f.width), GIF_OK);
         }
     }

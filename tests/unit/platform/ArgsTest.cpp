@@ -18,7 +18,9 @@ TEST(PlatformArgs, SplitTable)
         {"   ", {}},
         {"a", {"a"}},
         {" -j  D:\\pkg\\Other.kzp -u page.htm ", {"-j", "D:\\pkg\\Other.kzp", "-u", "page.htm"}},
-        {"a\tb\nc\x01" "d", {"a", "b", "c", "d"}},
+        {"a\tb\nc\x01"
+         "d",
+         {"a", "b", "c", "d"}},
         {"\"C:\\My Skins\\a.kzp\"", {"C:\\My Skins\\a.kzp"}},
         {"x\"a b\"y z", {"xa by", "z"}},
         {"\"unterminated tail", {"unterminated tail"}},
@@ -26,7 +28,8 @@ TEST(PlatformArgs, SplitTable)
         {"a\"\"b", {"ab"}},
         {"\xC3\xA4\xFF b", {"\xC3\xA4\xFF", "b"}},
     };
-    for (const SplitCase& c : cases) EXPECT_EQ(platform::splitArguments(c.text), c.expected) << c.text.constData();
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(platform::splitArguments(c.text), c.expected) << c.text.constData();
 }
 
 TEST(PlatformArgs, LongArgumentIsCutNotSplit)

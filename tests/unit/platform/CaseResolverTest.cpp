@@ -24,16 +24,17 @@ public:
         root = QFile::encodeName(QDir(tmp.path()).canonicalPath());
         mkdir("pictures");
         file("pictures/back.bmp");
-        for (const char* name : {"Pic.bmp", "PIC.BMP", "pic.bmp"}) file(QByteArray("pictures/") + name);
+        for (const char* name : {"Pic.bmp", "PIC.BMP", "pic.bmp"})
+            file(QByteArray("pictures/") + name);
         file("bg.bmp");
         file("BG.BMP");
-        file("data");  // a file named like the directory below
+        file("data"); // a file named like the directory below
         mkdir("DATA");
         file("DATA/x.txt");
-        file(QByteArray("caf\xE9.BMP"));  // windows-1252 bytes, not UTF-8
-        file("\xC3\x89T\xC3\x89.gif");    // "ÉTÉ.gif"
-        mkdir("\xE7\x94\xBB\xE5\x83\x8F");  // "画像"
-        file("\xE7\x94\xBB\xE5\x83\x8F/\xE6\x88\xBB\xE3\x82\x8B.bmp");  // "画像/戻る.bmp"
+        file(QByteArray("caf\xE9.BMP")); // windows-1252 bytes, not UTF-8
+        file("\xC3\x89T\xC3\x89.gif"); // "ÉTÉ.gif"
+        mkdir("\xE7\x94\xBB\xE5\x83\x8F"); // "画像"
+        file("\xE7\x94\xBB\xE5\x83\x8F/\xE6\x88\xBB\xE3\x82\x8B.bmp"); // "画像/戻る.bmp"
         mkdir("target");
         file("target/file.txt");
         link("target", "Link");
@@ -60,8 +61,8 @@ public:
 
 struct Case {
     const char* name;
-    QByteArray asked;  // below the tree's root
-    QByteArray found;  // below the tree's root; the asked path unchanged when it is not found
+    QByteArray asked; // below the tree's root
+    QByteArray found; // below the tree's root; the asked path unchanged when it is not found
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -129,7 +130,8 @@ TEST(CaseResolver, RelativePathsFromTheCurrentDirectory)
 TEST(CaseResolver, OneListingPerDirectoryAndNewEntriesSeen)
 {
     CaseTree tree;
-    for (int i = 0; i < 300; ++i) tree.file("pictures/jump" + QByteArray::number(i) + ".bmp");
+    for (int i = 0; i < 300; ++i)
+        tree.file("pictures/jump" + QByteArray::number(i) + ".bmp");
     CaseResolver resolver;
     for (int i = 0; i < 300; ++i) {
         const QByteArray name = "/pictures/JUMP" + QByteArray::number(i) + ".BMP";

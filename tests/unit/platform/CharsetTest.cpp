@@ -14,13 +14,17 @@ TEST(PlatformCharset, Utf8BothWays)
 TEST(PlatformCharset, AnyBytesSurviveARoundTrip)
 {
     const QByteArray cases[] = {
-        "\xFF", "a\x80z", "\xC3", "\xC3(", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80",
+        "\xFF",         "a\x80z",
+        "\xC3",         "\xC3(",
+        "\xE2\x82",     "\xED\xA0\x80",
+        "\xC0\xAF",     "\xF4\x90\x80\x80",
         "\xF0\x9F\x98", QByteArray("\0\x01\x7F", 3),
     };
     for (const QByteArray& bytes : cases)
         EXPECT_EQ(platform::toAnsi(platform::fromAnsi(bytes)), bytes) << bytes.toHex().constData();
     QByteArray all;
-    for (int i = 0; i < 256; ++i) all.append(char(i));
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
     EXPECT_EQ(platform::toAnsi(platform::fromAnsi(all)), all);
 }
 

@@ -25,7 +25,10 @@ DriveTable sampleTable()
 TEST(PlatformDrives, SystemToHost)
 {
     const DriveTable t = sampleTable();
-    struct Case { const char* system; const char* host; };
+    struct Case {
+        const char* system;
+        const char* host;
+    };
     const Case cases[] = {
         {"C:\\home\\u\\a.kzp", "/home/u/a.kzp"},
         {"c:\\", "/"},
@@ -44,13 +47,17 @@ TEST(PlatformDrives, SystemToHost)
         {"Q:\\nothing", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(t.toHost(c.system), c.host) << c.system;
+    for (const Case& c : cases)
+        EXPECT_EQ(t.toHost(c.system), c.host) << c.system;
 }
 
 TEST(PlatformDrives, HostToSystemByLongestRootEarlierLetterOnTie)
 {
     const DriveTable t = sampleTable();
-    struct Case { const char* host; const char* system; };
+    struct Case {
+        const char* host;
+        const char* system;
+    };
     const Case cases[] = {
         {"/home/u/a.kzp", "C:\\home\\u\\a.kzp"},
         {"/", "C:\\"},
@@ -61,7 +68,8 @@ TEST(PlatformDrives, HostToSystemByLongestRootEarlierLetterOnTie)
         {"/media/cd/inner/z", "E:\\z"},
         {"rel/a", "rel\\a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(t.toSystem(c.host), c.system) << c.host;
+    for (const Case& c : cases)
+        EXPECT_EQ(t.toSystem(c.host), c.system) << c.host;
 
     DriveTable elsewhere;
     elsewhere.setDrive('C', "/srv/fakec");
@@ -74,7 +82,10 @@ TEST(PlatformDrives, TextsFromTheRootWrittenTheLinuxWayAreHostPathsWhateverDrive
 {
     DriveTable fakeC;
     fakeC.setDrive('C', "/srv/fakec");
-    struct Case { const char* system; const char* host; };
+    struct Case {
+        const char* system;
+        const char* host;
+    };
     const Case cases[] = {
         {"/opt/tools/a.sh", "/opt/tools/a.sh"},
         {"/opt\\tools\\a.sh", "/opt/tools/a.sh"},
@@ -85,7 +96,8 @@ TEST(PlatformDrives, TextsFromTheRootWrittenTheLinuxWayAreHostPathsWhateverDrive
         {"C:\\opt\\tools\\a.sh", "/srv/fakec/opt/tools/a.sh"},
         {"opt/tools/a.sh", "opt/tools/a.sh"},
     };
-    for (const Case& c : cases) EXPECT_EQ(fakeC.toHost(c.system), c.host) << c.system;
+    for (const Case& c : cases)
+        EXPECT_EQ(fakeC.toHost(c.system), c.host) << c.system;
 
     const DriveTable noC = DriveTable::build({}, IniFile::fromBytes("[Drives]\nC=\n"), "/");
     EXPECT_EQ(noC.toHost("/opt/a.sh"), "/opt/a.sh");
@@ -98,7 +110,11 @@ TEST(PlatformDrives, JoinedNamesFromTheRootWrittenTheLinuxWayStandOnTheirOwn)
     fakeC.setDrive('C', "/srv/fakec");
     fakeC.setDrive('D', "/media/cd", DriveType::CDRom);
     platform::setDrives(fakeC);
-    struct Case { const char* directory; const char* name; const char* joined; };
+    struct Case {
+        const char* directory;
+        const char* name;
+        const char* joined;
+    };
     const Case cases[] = {
         {"D:\\cd\\", "pics\\a.jpg", "D:\\cd\\pics\\a.jpg"},
         {"D:\\cd\\", "pics/a.jpg", "D:\\cd\\pics/a.jpg"},
@@ -109,7 +125,8 @@ TEST(PlatformDrives, JoinedNamesFromTheRootWrittenTheLinuxWayStandOnTheirOwn)
         {"", "table.txt", "table.txt"},
         {"D:\\cd\\", "", "D:\\cd\\"},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::joinPath(c.directory, c.name), c.joined) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::joinPath(c.directory, c.name), c.joined) << c.name;
     platform::setDrives(DriveTable());
 }
 
@@ -128,13 +145,12 @@ TEST(PlatformDrives, DriveTypes)
 
 TEST(PlatformDrives, MountTableParsing)
 {
-    const MountTable m = MountTable::parse(
-        "proc /proc proc rw 0 0\n"
-        "/dev/sr0 /media/my\\040cd iso9660 ro 0 0\n"
-        "short line\n"
-        "\n"
-        "sysfs /sys sysfs rw 0 0\n"
-        "tmpfs /tmp tmpfs rw 0 0\n");
+    const MountTable m = MountTable::parse("proc /proc proc rw 0 0\n"
+                                           "/dev/sr0 /media/my\\040cd iso9660 ro 0 0\n"
+                                           "short line\n"
+                                           "\n"
+                                           "sysfs /sys sysfs rw 0 0\n"
+                                           "tmpfs /tmp tmpfs rw 0 0\n");
     ASSERT_EQ(m.mounts().size(), 4);
     EXPECT_EQ(m.mounts()[1].mountPoint, "/media/my cd");
     EXPECT_TRUE(m.isPseudoMountPoint("/proc"));
@@ -150,18 +166,16 @@ TEST(PlatformDrives, BuiltFromMountsAndConfig)
     ASSERT_TRUE(QDir(dir.path()).mkpath("copied-cd"));
     const QByteArray base = QFile::encodeName(dir.path());
 
-    const MountTable mounts = MountTable::parse(
-        "/dev/sda1 / ext4 rw 0 0\n"
-        "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
-        "/dev/sr1 /media/dvd udf ro 0 0\n");
-    const IniFile config = IniFile::fromBytes(
-        "[Drives]\n"
-        "E=copied-cd,cdrom\n"       // overrides the second optical drive
-        "h:=/srv/data\n"
-        "Z=/elsewhere\n"            // Z stays the last resort
-        "K=\n"                      // nothing behind K
-        "bad=/x\n"
-        "1=/y\n");
+    const MountTable mounts = MountTable::parse("/dev/sda1 / ext4 rw 0 0\n"
+                                                "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
+                                                "/dev/sr1 /media/dvd udf ro 0 0\n");
+    const IniFile config = IniFile::fromBytes("[Drives]\n"
+                                              "E=copied-cd,cdrom\n" // overrides the second optical drive
+                                              "h:=/srv/data\n"
+                                              "Z=/elsewhere\n" // Z stays the last resort
+                                              "K=\n" // nothing behind K
+                                              "bad=/x\n"
+                                              "1=/y\n");
     const DriveTable t = DriveTable::build(mounts, config, base);
 
     EXPECT_EQ(t.hostRoot('C'), "/");

@@ -11,7 +11,7 @@ struct Case {
     const char* name;
     const char* encoding;
     QByteArray text;
-    QByteArray expected;  // UTF-8
+    QByteArray expected; // UTF-8
     bool complete;
 };
 
@@ -20,7 +20,7 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-class LegacyText : public testing::TestWithParam<Case> {};
+class LegacyText : public testing::TestWithParam<Case> { };
 
 TEST_P(LegacyText, DecodesByTheRule)
 {

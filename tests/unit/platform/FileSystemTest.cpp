@@ -1,5 +1,5 @@
-#include "platform/Drives.h"
 #include "platform/FileSystem.h"
+#include "platform/Drives.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +92,8 @@ TEST_F(PlatformFakeDriveC, ListingAttributes)
     setMounts(MountTable::parse("proc " + root + "/proc proc rw 0 0\n"));
 
     QMap<QByteArray, unsigned> seen;
-    for (const DirEntry& e : listDirectory("C:\\")) seen.insert(e.name, e.attributes);
+    for (const DirEntry& e : listDirectory("C:\\"))
+        seen.insert(e.name, e.attributes);
     const QMap<QByteArray, unsigned> expected = {
         {"plain", faDirectory},
         {".hidden", faDirectory | faHidden},
@@ -117,7 +118,8 @@ TEST_F(PlatformFakeDriveC, DirectoryThatCannotBeListedHoldsNothing)
     const QByteArray tooLong = "C:\\" + QByteArray(5000, 'a') + "\\";
     EXPECT_TRUE(listDirectory(tooLong).isEmpty());
     EXPECT_FALSE(setCurrentDirectory(tooLong));
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
     mkdir("locked");
     mkdir("locked/inner");
     ASSERT_EQ(::chmod((root + "/locked").constData(), 0), 0);

@@ -19,7 +19,7 @@ void PrintTo(const IniCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PlatformIniRead : public testing::TestWithParam<IniCase> {};
+class PlatformIniRead : public testing::TestWithParam<IniCase> { };
 
 TEST_P(PlatformIniRead, ReadsValue)
 {
@@ -29,25 +29,26 @@ TEST_P(PlatformIniRead, ReadsValue)
 
 const QByteArray kLong(3000, 'v');
 
-INSTANTIATE_TEST_SUITE_P(Rules, PlatformIniRead, testing::Values(
-    IniCase{"Plain", "[Skin]\nDefaultSkinDir=Skin\n", "Skin", "DefaultSkinDir", "Skin"},
-    IniCase{"SectionCase", "[skin]\nA=1\n", "SKIN", "a", "1"},
-    IniCase{"Trimmed", "[s]\n  key \t=  a b  \t\r\n", "s", "key", "a b"},
-    IniCase{"SectionBlanks", "  [ s ]  trailing\nk=v\n", "s", "k", "v"},
-    IniCase{"EmptyValue", "[s]\nk=\n", "s", "k", ""},
-    IniCase{"AbsentKey", "[s]\nk=v\n", "s", "x", "<def>"},
-    IniCase{"AbsentSection", "[s]\nk=v\n", "t", "k", "<def>"},
-    IniCase{"KeyBeforeSection", "k=v\n[s]\n", "s", "k", "<def>"},
-    IniCase{"EqualsInValue", "[s]\nk=a=b\n", "s", "k", "a=b"},
-    IniCase{"CrLf", "[s]\r\nk=v\r\nj=w\r\n", "s", "j", "w"},
-    IniCase{"NoFinalNewline", "[s]\nk=v", "s", "k", "v"},
-    IniCase{"FirstDuplicateKey", "[s]\nk=1\nK=2\n", "s", "k", "1"},
-    IniCase{"FirstDuplicateSection", "[s]\nk=1\n[S]\nk=2\nj=3\n", "s", "j", "<def>"},
-    IniCase{"Cut2047", "[s]\nk=" + kLong + "\n", "s", "k", kLong.left(2047)},
-    IniCase{"CutAtNul", QByteArray("[s]\nk=ab\0cd\n", 12), "s", "k", "ab"},
-    IniCase{"Bom", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "v"},
-    IniCase{"LineWithoutEquals", "[s]\nnoise\nk=v\n", "s", "k", "v"},
-    IniCase{"Utf8Value", "[s]\nk=Grüße\n", "s", "k", "Grüße"}),
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PlatformIniRead,
+    testing::Values(IniCase{"Plain", "[Skin]\nDefaultSkinDir=Skin\n", "Skin", "DefaultSkinDir", "Skin"},
+                    IniCase{"SectionCase", "[skin]\nA=1\n", "SKIN", "a", "1"},
+                    IniCase{"Trimmed", "[s]\n  key \t=  a b  \t\r\n", "s", "key", "a b"},
+                    IniCase{"SectionBlanks", "  [ s ]  trailing\nk=v\n", "s", "k", "v"},
+                    IniCase{"EmptyValue", "[s]\nk=\n", "s", "k", ""},
+                    IniCase{"AbsentKey", "[s]\nk=v\n", "s", "x", "<def>"},
+                    IniCase{"AbsentSection", "[s]\nk=v\n", "t", "k", "<def>"},
+                    IniCase{"KeyBeforeSection", "k=v\n[s]\n", "s", "k", "<def>"},
+                    IniCase{"EqualsInValue", "[s]\nk=a=b\n", "s", "k", "a=b"},
+                    IniCase{"CrLf", "[s]\r\nk=v\r\nj=w\r\n", "s", "j", "w"},
+                    IniCase{"NoFinalNewline", "[s]\nk=v", "s", "k", "v"},
+                    IniCase{"FirstDuplicateKey", "[s]\nk=1\nK=2\n", "s", "k", "1"},
+                    IniCase{"FirstDuplicateSection", "[s]\nk=1\n[S]\nk=2\nj=3\n", "s", "j", "<def>"},
+                    IniCase{"Cut2047", "[s]\nk=" + kLong + "\n", "s", "k", kLong.left(2047)},
+                    IniCase{"CutAtNul", QByteArray("[s]\nk=ab\0cd\n", 12), "s", "k", "ab"},
+                    IniCase{"Bom", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "v"},
+                    IniCase{"LineWithoutEquals", "[s]\nnoise\nk=v\n", "s", "k", "v"},
+                    IniCase{"Utf8Value", "[s]\nk=Grüße\n", "s", "k", "Grüße"}),
     [](const testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
 
 TEST(PlatformIni, KeysAndSectionsInFileOrderOnce)
@@ -72,7 +73,8 @@ TEST(PlatformIni, ReadIntegerUsesIntegerRule)
 TEST(PlatformIni, GarbageNeverBreaksReading)
 {
     QByteArray garbage;
-    for (int i = 0; i < 100000; ++i) garbage.append(char((i * 7919 + i / 13) & 0xFF));
+    for (int i = 0; i < 100000; ++i)
+        garbage.append(char((i * 7919 + i / 13) & 0xFF));
     const IniFile ini = IniFile::fromBytes(garbage + "\n[s]\nk=v\n");
     EXPECT_EQ(ini.readString("s", "k"), "v");
 }

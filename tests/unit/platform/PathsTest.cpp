@@ -6,7 +6,12 @@ namespace {
 
 TEST(PlatformPaths, SplitAtLastBackslashOrColon)
 {
-    struct Case { const char* path; const char* dir; const char* name; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    };
     const Case cases[] = {
         {"C:\\skins\\My.kzp", "C:\\skins\\", "My.kzp", ".kzp"},
         {"D:Other.KZP", "D:", "Other.KZP", ".kzp"},

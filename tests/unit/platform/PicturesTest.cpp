@@ -1,6 +1,6 @@
+#include "platform/Pictures.h"
 #include "platform/Drives.h"
 #include "platform/Error.h"
-#include "platform/Pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,8 @@ TEST_F(PlatformPictures, ClearErrors)
 TEST_F(PlatformPictures, OtherLayersRegisterTheirLoaders)
 {
     registerPictureFormat(".XYZ", [](const QByteArray& data) {
-        if (data == "boom") throw std::runtime_error("decoder gave up");
+        if (data == "boom")
+            throw std::runtime_error("decoder gave up");
         QImage image(int(data.size()), 1, QImage::Format_RGB32);
         return image;
     });

@@ -1,5 +1,5 @@
-#include "platform/Drives.h"
 #include "platform/Shell.h"
+#include "platform/Drives.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,8 @@ QByteArray waitForFile(const QString& path)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) return f.readAll();
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return {};
@@ -55,8 +56,8 @@ TEST_F(PlatformShell, StartsProgramDetachedInItsDirectoryWithArguments)
     const int result = HostShell().execute("open", "report.sh", "one \"two words\" D:x " + fileArg, systemDir);
     EXPECT_GT(result, 32);
     const QByteArray out = waitForFile(dir + "/out.txt");
-    const QByteArray expected = QFile::encodeName(dir) + "\none\ntwo words\nD:x\n" + QFile::encodeName(dir) +
-                                "/doc/a.txt\n";
+    const QByteArray expected =
+        QFile::encodeName(dir) + "\none\ntwo words\nD:x\n" + QFile::encodeName(dir) + "/doc/a.txt\n";
     EXPECT_EQ(out, expected);
 }
 
@@ -123,7 +124,8 @@ TEST_F(PlatformShell, DocumentsAndAddressesGoToTheDesktopHandler)
         shell.execute("open", "file:\\" + systemDir + "\\page.htm", "", ""),
     };
     qputenv("PATH", savedPath);
-    for (int r : results) EXPECT_GT(r, 32);
+    for (int r : results)
+        EXPECT_GT(r, 32);
     // Each start appends one line, in whatever order the detached processes run.
     QByteArray all;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -133,9 +135,9 @@ TEST_F(PlatformShell, DocumentsAndAddressesGoToTheDesktopHandler)
     }
     QList<QByteArray> lines = all.trimmed().split('\n');
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (QList<QByteArray>{QFile::encodeName(dir) + "/page.htm", QFile::encodeName(dir) + "/page.htm",
-                                        "http://example.org/x",
-                                        "http://www.example.org", "https://example.org/a b"}));
+    EXPECT_EQ(lines,
+              (QList<QByteArray>{QFile::encodeName(dir) + "/page.htm", QFile::encodeName(dir) + "/page.htm",
+                                 "http://example.org/x", "http://www.example.org", "https://example.org/a b"}));
 }
 
 TEST(PlatformShellOverride, TestsCanPutTheirOwnShellInPlace)

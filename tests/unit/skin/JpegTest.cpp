@@ -27,7 +27,8 @@ QImage gradient(int w, int h)
 
 QImage decode(const QByteArray& bytes, std::string* why = nullptr)
 {
-    return skin::decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), why);
+    return skin::decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
+                            why);
 }
 
 TEST(Jpeg, DecodesWhatQtDecodes)
@@ -44,7 +45,8 @@ TEST(Jpeg, DecodesWhatQtDecodes)
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x) {
             const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(worst, 2);
 }
@@ -95,4 +97,4 @@ TEST(Jpeg, OversizedHeaderIsRefusedBeforeAllocating)
     EXPECT_NE(why.find("out of range"), std::string::npos) << why;
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr QRgb kHole = 0xFF00FF00;  // green: the bottom-left colour of every picture below
+constexpr QRgb kHole = 0xFF00FF00; // green: the bottom-left colour of every picture below
 constexpr QRgb kInk = 0xFF202020;
 
 // Rows drawn with '.' for the hole colour and '#' for anything else; the bottom-left must be '.'
@@ -43,9 +43,7 @@ TEST(TransparentRuns, OneRectanglePerRunNeverAcrossRows)
         ".....",
     };
     const std::vector<QRect> expected = {
-        QRect(0, 0, 2, 1), QRect(4, 0, 1, 1),
-        QRect(1, 1, 2, 1), QRect(4, 1, 1, 1),
-        QRect(0, 2, 5, 1),
+        QRect(0, 0, 2, 1), QRect(4, 0, 1, 1), QRect(1, 1, 2, 1), QRect(4, 1, 1, 1), QRect(0, 2, 5, 1),
     };
     EXPECT_EQ(runsOf(picture(rows)), expected);
 }
@@ -69,9 +67,9 @@ TEST(TransparentRuns, WholeRowsDisappearButTheSizeStays)
 TEST(TransparentRuns, FourthByteIsIgnored)
 {
     QImage image(3, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, 0x0000FF00);  // same RGB as kHole, alpha 0
-    image.setPixel(1, 0, 0x7F00FF00);  // same RGB, half alpha
-    image.setPixel(2, 0, 0xFF00FF01);  // one unit of blue away
+    image.setPixel(0, 0, 0x0000FF00); // same RGB as kHole, alpha 0
+    image.setPixel(1, 0, 0x7F00FF00); // same RGB, half alpha
+    image.setPixel(2, 0, 0xFF00FF01); // one unit of blue away
     EXPECT_EQ(runsOf(image), std::vector<QRect>{QRect(0, 0, 2, 1)});
 }
 
@@ -87,13 +85,7 @@ TEST(TransparentRuns, ComparesAfterConversionToThirtyTwoBits)
 TEST(RegionWithoutRuns, MatchesPixelsOfAMixedPicture)
 {
     const std::vector<std::string> rows = {
-        ".......#",
-        ".......#",
-        ".......#",
-        ".#....#.",
-        ".......#",
-        "........",
-        ".......#",
+        ".......#", ".......#", ".......#", ".#....#.", ".......#", "........", ".......#",
     };
     expectRegionMatches(skin::regionWithoutRuns(8, 7, runsOf(picture(rows))), rows);
 }
@@ -104,4 +96,4 @@ TEST(RegionWithoutRuns, NoRunsIsTheWholeRectangle)
     EXPECT_TRUE(skin::regionWithoutRuns(0, 0, {}).isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -33,9 +33,12 @@ struct BadCase {
     const char* name;
     QByteArray value;
 };
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class BadElement : public ::testing::TestWithParam<BadCase> {};
+class BadElement : public ::testing::TestWithParam<BadCase> { };
 
 TEST_P(BadElement, IsAnErrorOfTheElement)
 {
@@ -158,12 +161,9 @@ TEST(SplashDecision, ShownOnlyForAnExistingPictureAndPositiveSeconds)
         int seconds;
     };
     const Case cases[] = {
-        {"[Openning Pic]\n1=s.bmp\n2=5\n", true, true, 5},
-        {"[Openning Pic]\n1=s.bmp\n", true, true, 3},
-        {"[Openning Pic]\n1=s.bmp\n2=0\n", true, false, 0},
-        {"[Openning Pic]\n1=s.bmp\n2=-1\n", true, false, 0},
-        {"[Openning Pic]\n1=s.bmp\n2=five\n", true, false, 0},
-        {"[Openning Pic]\n1=s.bmp\n2=5\n", false, false, 0},
+        {"[Openning Pic]\n1=s.bmp\n2=5\n", true, true, 5},     {"[Openning Pic]\n1=s.bmp\n", true, true, 3},
+        {"[Openning Pic]\n1=s.bmp\n2=0\n", true, false, 0},    {"[Openning Pic]\n1=s.bmp\n2=-1\n", true, false, 0},
+        {"[Openning Pic]\n1=s.bmp\n2=five\n", true, false, 0}, {"[Openning Pic]\n1=s.bmp\n2=5\n", false, false, 0},
     };
     for (const auto& c : cases) {
         QByteArray asked;
@@ -179,4 +179,4 @@ TEST(SplashDecision, ShownOnlyForAnExistingPictureAndPositiveSeconds)
     }
 }
 
-}  // namespace
+} // namespace

@@ -20,15 +20,15 @@ struct Expected {
     Severity severity;
     std::string section;
     std::string key;
-    std::string reason;  // a part of the reason
+    std::string reason; // a part of the reason
 };
 
 struct BrokenCase {
     const char* name;
     std::vector<PackageEdit> edits;
-    std::optional<Expected> finding;  // nothing: the package is clean
-    bool errors;                      // exit status 1
-    bool searchFinds = false;         // the fake search of drive C finds every program
+    std::optional<Expected> finding; // nothing: the package is clean
+    bool errors; // exit status 1
+    bool searchFinds = false; // the fake search of drive C finds every program
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os)
@@ -63,12 +63,12 @@ std::vector<PackageEdit> manyJumpButtons(int n)
 {
     std::vector<PackageEdit> edits{{"Jump Button", "Count", std::to_string(n)}};
     for (int i = 1; i <= n; ++i)
-        edits.push_back({"Jump Button", std::to_string(i),
-                         "pictures\\jump.bmp,30,10,16,16,FILE:pages\\index.htm,,,false"});
+        edits.push_back(
+            {"Jump Button", std::to_string(i), "pictures\\jump.bmp,30,10,16,16,FILE:pages\\index.htm,,,false"});
     return edits;
 }
 
-class BrokenPackage : public testing::TestWithParam<BrokenCase> {};
+class BrokenPackage : public testing::TestWithParam<BrokenCase> { };
 
 TEST_P(BrokenPackage, NamesEachFinding)
 {
@@ -86,8 +86,8 @@ TEST_P(BrokenPackage, NamesEachFinding)
     }
     const Expected& e = *c.finding;
     const bool named = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
-        return f.severity == e.severity && f.section == e.section && f.key == e.key
-               && f.reason.find(e.reason) != std::string::npos;
+        return f.severity == e.severity && f.section == e.section && f.key == e.key &&
+            f.reason.find(e.reason) != std::string::npos;
     });
     EXPECT_TRUE(named) << "wanted [" << e.section << "] " << e.key << ": " << e.reason << "\ngot:\n"
                        << describe(findings);
@@ -103,70 +103,100 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Clean", {}, std::nullopt, false},
         BrokenCase{"PictureMissing",
                    {{"Back Button", "1", "pictures\\none.bmp,10,10,16,16,back,"}},
-                   Expected{kError, "Back Button", "1", "does not exist"}, true},
+                   Expected{kError, "Back Button", "1", "does not exist"},
+                   true},
         BrokenCase{"PictureOnlyInAnotherCase",
                    {{"Back Button", "1", "PICTURES\\Back.BMP,10,10,16,16,back,"}},
-                   Expected{kWarning, "Back Button", "1", "another letter case"}, false},
+                   Expected{kWarning, "Back Button", "1", "another letter case"},
+                   false},
         BrokenCase{"PictureUnreadable",
                    {{"Back Button", "1", "pictures\\broken.bmp,10,10,16,16,back,"}},
-                   Expected{kError, "Back Button", "1", "cannot be loaded"}, true},
+                   Expected{kError, "Back Button", "1", "cannot be loaded"},
+                   true},
         BrokenCase{"PictureTooLarge",
                    {{"Exit Button", "1", "pictures\\wide.bmp,120,10,16,16,1,0"}},
-                   Expected{kError, "Exit Button", "1", "too large"}, true},
+                   Expected{kError, "Exit Button", "1", "too large"},
+                   true},
         BrokenCase{"BackgroundNotASkinPicture",
                    {{"Background Image", "1", "skin.png"}},
-                   Expected{kError, "Background Image", "1", "Bad Background Image"}, true},
+                   Expected{kError, "Background Image", "1", "Bad Background Image"},
+                   true},
         BrokenCase{"ButtonOutsideBackground",
                    {{kJump, "1", "pictures\\jump.bmp,300,10,16,16,FILE:pages\\index.htm,,,false"}},
-                   Expected{kWarning, kJump, "1", "outside the background"}, false},
+                   Expected{kWarning, kJump, "1", "outside the background"},
+                   false},
         BrokenCase{"ButtonOverTransparentPixels",
                    {{kJump, "1", "pictures\\jump.bmp,160,10,16,16,FILE:pages\\index.htm,,,false"}},
-                   Expected{kWarning, kJump, "1", "wholly over transparent pixels: it cannot be clicked"}, false},
+                   Expected{kWarning, kJump, "1", "wholly over transparent pixels: it cannot be clicked"},
+                   false},
         BrokenCase{"ButtonsOverlapping",
                    {{kJump, "1", "pictures\\jump.bmp,20,10,16,16,FILE:pages\\index.htm,,,false"}},
-                   Expected{kWarning, kJump, "1", "overlaps Back"}, false},
+                   Expected{kWarning, kJump, "1", "overlaps Back"},
+                   false},
         BrokenCase{"MoreJumpButtonsThanTheLimit", manyJumpButtons(301),
                    Expected{kError, kJump, "301", "more than 300 jump buttons"}, true},
         BrokenCase{"KeyBeyondCount",
                    {{kJump, "2", "pictures\\jump.bmp,50,40,16,16,FILE:pages\\index.htm,,,false"}},
-                   Expected{kWarning, kJump, "2", "beyond Count=1"}, false},
+                   Expected{kWarning, kJump, "2", "beyond Count=1"},
+                   false},
         BrokenCase{"PageMissing",
                    {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,FILE:pages\\gone.htm,,,false"}},
-                   Expected{kError, kJump, "1", "does not exist"}, true},
+                   Expected{kError, kJump, "1", "does not exist"},
+                   true},
         BrokenCase{"FirstPageMissing",
                    {{"FirstURL", "1", "FILE:pages\\start.htm"}},
-                   Expected{kError, "FirstURL", "1", "does not exist"}, true},
+                   Expected{kError, "FirstURL", "1", "does not exist"},
+                   true},
         BrokenCase{"ProgramMissing",
                    {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,EXE::vornaly-no-such-program,,,false"}},
-                   Expected{kError, kJump, "1", "is not found"}, true},
+                   Expected{kError, kJump, "1", "is not found"},
+                   true},
         BrokenCase{"ProgramFoundBySearch",
                    {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,EXE::vornaly-no-such-program,,,true"}},
-                   Expected{kWarning, kJump, "1", "search of drive C finds it in C:\\opt\\found\\"}, false, true},
+                   Expected{kWarning, kJump, "1", "search of drive C finds it in C:\\opt\\found\\"},
+                   false,
+                   true},
         BrokenCase{"ProgramNotFoundBySearch",
                    {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,EXE::vornaly-no-such-program,,,true"}},
-                   Expected{kError, kJump, "1", "can't find vornaly-no-such-program"}, true},
+                   Expected{kError, kJump, "1", "can't find vornaly-no-such-program"},
+                   true},
         BrokenCase{"FurtherWindowPackageMissing",
                    {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,HTML:about:blank,,O:..\\none\\Skin.kzp,false"}},
-                   Expected{kError, kJump, "1", "skin package"}, true},
-        BrokenCase{"VersionOutsideRange", {{"Version", "Ver", "2.0.0"}},
-                   Expected{kError, "Version", "Ver", "This version is invalid"}, true},
-        BrokenCase{"VersionMalformed", {{"Version", "Ver", "1.x"}},
-                   Expected{kError, "Version", "Ver", "not a valid version number"}, true},
-        BrokenCase{"ElementNotANumber", {{"HTML", "1", "b,ten,40,100,40,1,0"}},
-                   Expected{kError, "HTML", "1", "'ten' is not a valid integer value"}, true},
-        BrokenCase{"ElementTooFewItems", {{"URL address", "1", "a,50,10,60,12,1"}},
-                   Expected{kError, "URL address", "1", "Bad file"}, true},
-        BrokenCase{"FontSizeNotANumber", {{"SIZE", "1", "big"}},
-                   Expected{kError, "SIZE", "1", "the load stops"}, true},
-        BrokenCase{"StartBlockStopped", {{"BaseTOP", "1", "20"}},
-                   Expected{kError, "BaseTOP", "1", "rest of the start block is skipped"}, true},
+                   Expected{kError, kJump, "1", "skin package"},
+                   true},
+        BrokenCase{"VersionOutsideRange",
+                   {{"Version", "Ver", "2.0.0"}},
+                   Expected{kError, "Version", "Ver", "This version is invalid"},
+                   true},
+        BrokenCase{"VersionMalformed",
+                   {{"Version", "Ver", "1.x"}},
+                   Expected{kError, "Version", "Ver", "not a valid version number"},
+                   true},
+        BrokenCase{"ElementNotANumber",
+                   {{"HTML", "1", "b,ten,40,100,40,1,0"}},
+                   Expected{kError, "HTML", "1", "'ten' is not a valid integer value"},
+                   true},
+        BrokenCase{"ElementTooFewItems",
+                   {{"URL address", "1", "a,50,10,60,12,1"}},
+                   Expected{kError, "URL address", "1", "Bad file"},
+                   true},
+        BrokenCase{"FontSizeNotANumber", {{"SIZE", "1", "big"}}, Expected{kError, "SIZE", "1", "the load stops"}, true},
+        BrokenCase{"StartBlockStopped",
+                   {{"BaseTOP", "1", "20"}},
+                   Expected{kError, "BaseTOP", "1", "rest of the start block is skipped"},
+                   true},
         BrokenCase{"TextNotInTheEncoding",
                    {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,FILE:pages\\index.htm,\x81,,false"}},
-                   Expected{kWarning, kJump, "1", "neither UTF-8 nor defined in windows-1252"}, false},
-        BrokenCase{"UnknownSectionLikelyTypo", {{"Openning Pik", "1", "splash.bmp"}},
-                   Expected{kWarning, "Openning Pik", "", "did you mean \"Openning Pic\""}, false},
-        BrokenCase{"UnknownKey", {{"Background Option", "TitleBr", "0"}},
-                   Expected{kWarning, "Background Option", "TitleBr", "did you mean \"TitleBar\""}, false}),
+                   Expected{kWarning, kJump, "1", "neither UTF-8 nor defined in windows-1252"},
+                   false},
+        BrokenCase{"UnknownSectionLikelyTypo",
+                   {{"Openning Pik", "1", "splash.bmp"}},
+                   Expected{kWarning, "Openning Pik", "", "did you mean \"Openning Pic\""},
+                   false},
+        BrokenCase{"UnknownKey",
+                   {{"Background Option", "TitleBr", "0"}},
+                   Expected{kWarning, "Background Option", "TitleBr", "did you mean \"TitleBar\""},
+                   false}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // The command line: statuses 0, 1 and 2, and the same findings as JSON.
@@ -181,8 +211,8 @@ TEST(SkinTool, StatusesAndJson)
     EXPECT_EQ(skintool::runSkinTool({"check", folder, "--config", config}, out, err), 0) << out.str();
     EXPECT_NE(out.str().find("0 errors, 0 warnings"), std::string::npos) << out.str();
 
-    package.apply({{"Back Button", "1", "pictures\\none.bmp,10,10,16,16,back,"},
-                   {"Background Option", "TitleBr", "0"}});
+    package.apply(
+        {{"Back Button", "1", "pictures\\none.bmp,10,10,16,16,back,"}, {"Background Option", "TitleBr", "0"}});
     package.write();
     std::ostringstream json;
     EXPECT_EQ(skintool::runSkinTool({"check", folder, "--config", config, "--json"}, json, err), 1);
@@ -197,9 +227,13 @@ TEST(SkinTool, StatusesAndJson)
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("warning Background Option"), QStringLiteral("error Back Button")}));
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{}, {"check"}, {"verify", folder}, {"check", folder, "--bogus"},
-          {"render", folder}, {"check", folder, "--config", "/nonexistent/config.ini"}, {"render", folder, "x.png", "--json"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{},
+                                                {"check"},
+                                                {"verify", folder},
+                                                {"check", folder, "--bogus"},
+                                                {"render", folder},
+                                                {"check", folder, "--config", "/nonexistent/config.ini"},
+                                                {"render", folder, "x.png", "--json"}})
         EXPECT_EQ(skintool::runSkinTool(bad, out, err), 2);
 }
 

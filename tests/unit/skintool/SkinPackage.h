@@ -17,7 +17,7 @@
 struct PackageEdit {
     std::string section;
     std::string key;
-    std::optional<std::string> value;  // nothing: the key is removed
+    std::optional<std::string> value; // nothing: the key is removed
 };
 
 class SkinPackage {

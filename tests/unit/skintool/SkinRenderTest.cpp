@@ -1,6 +1,6 @@
+#include "SkinRender.h"
 #include "SkinCheck.h"
 #include "SkinPackage.h"
-#include "SkinRender.h"
 
 #include <QFile>
 
