@@ -7,6 +7,42 @@ namespace platform {
 // The locale's character set is taken to be UTF-8, as Qt itself does on Unix; bytes that do not
 // form valid UTF-8 are escaped one by one into U+DC80..U+DCFF.
 
+int utf8Sequence(const std::uint8_t* p, qsizetype available, char32_t& cp)
+{
+    const std::uint8_t b = p[0];
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    int length = 0;
+    char32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        cp = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        cp = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        cp = b & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (length > available)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return length;
+}
+
 QString fromAnsi(QByteArrayView text)
 {
     QString out;
@@ -15,39 +51,10 @@ QString fromAnsi(QByteArrayView text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            out.append(QChar(b));
-            ++i;
-            continue;
-        }
-        int length = 0;
         char32_t cp = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            cp = b & 0x07;
-            min = 0x10000;
-        }
-        bool ok = length > 0 && i + length <= n;
-        for (int k = 1; ok && k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            out.append(QChar(char16_t(0xDC00 + b)));
+        const int length = utf8Sequence(p + i, n - i, cp);
+        if (length == 0) {
+            out.append(QChar(char16_t(0xDC00 + p[i])));
             ++i;
             continue;
         }

@@ -7,8 +7,13 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 namespace platform {
+
+// The well-formed UTF-8 sequence at p (at most available bytes): its length (1 to 4) with its code
+// point in cp, or 0 when the bytes there are not one.
+int utf8Sequence(const std::uint8_t* p, qsizetype available, char32_t& cp);
 
 QString fromAnsi(QByteArrayView text);
 QByteArray toAnsi(QStringView text);

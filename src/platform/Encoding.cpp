@@ -1,5 +1,7 @@
 #include "platform/Encoding.h"
 
+#include "platform/Charset.h"
+
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Logging.h"
@@ -77,38 +79,10 @@ bool isValidUtf8(QByteArrayView text)
 {
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
+    for (qsizetype i = 0; i < n;) {
         char32_t cp = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            cp = b & 0x07;
-            min = 0x10000;
-        } else
-            return false;
-        if (i + length > n)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        const int length = utf8Sequence(p + i, n - i, cp);
+        if (length == 0)
             return false;
         i += length;
     }
