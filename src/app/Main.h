@@ -113,6 +113,11 @@ public:
     void myHTMLNewWindow(const QString& URL, bool& Processed);
     // Every key pressed in the address box (Qt key code); the key goes on to the box unchanged.
     void myURLaKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // The skin's browser buttons and the browser keys both end here.
+    void browserCommand(skin::BrowserCommand command);
+    // A key that nothing below the window took (the page, the address box, a button): the usual
+    // browser keys. True when the key meant something here.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
 
     // Dropped files (MainDrop.cpp): host paths as the desktop delivered them.
     void onFilesDropped(const QList<QByteArray>& hostPaths);
@@ -121,6 +126,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
