@@ -52,6 +52,7 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) : TWebBrowser_V1(parent), 
     connect(page, &QWebEnginePage::urlChanged, this, [this] { emit TitleChange(view_->title()); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { emit TitleChange(title); });
     connect(page, &QWebEnginePage::newWindowRequested, this, &TWebEngineBrowser::onNewWindowRequested);
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, &TWebEngineBrowser::logRenderProcess);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 onRenderEnded(renderEndOf(status), exitCode);
@@ -75,6 +76,7 @@ void TWebEngineBrowser::createStoppedPage()
     title->setFont(big);
     stoppedText_ = new QLabel(stopped_);
     stoppedText_->setWordWrap(true);
+    stoppedText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     stoppedText_->setTextFormat(Qt::PlainText);
     tryAgain_ = new QPushButton(QStringLiteral("Try again"), stopped_);
     tryAgain_->setObjectName(QStringLiteral("tryAgain"));
@@ -84,7 +86,8 @@ void TWebEngineBrowser::createStoppedPage()
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addStretch(1);
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(stoppedText_, 0, Qt::AlignHCenter);
+    // No alignment: a wrapped label only gets the height it needs when it spans the layout.
+    layout->addWidget(stoppedText_);
     layout->addSpacing(12);
     layout->addWidget(tryAgain_, 0, Qt::AlignHCenter);
     layout->addStretch(2);
@@ -178,9 +181,20 @@ QString TWebEngineBrowser::LocationURL() const
     return view_->url().toString();
 }
 
+void TWebEngineBrowser::logRenderProcess()
+{
+    // Named once per process, so a user (or a test) can tell which one shows the page.
+    const qint64 pid = view_->page()->renderProcessPid();
+    if (pid <= 0 || pid == loggedRenderProcess_)
+        return;
+    loggedRenderProcess_ = pid;
+    qCInfo(lcBrowse) << "render process" << pid;
+}
+
 void TWebEngineBrowser::onLoadFinished(bool ok)
 {
     loading_ = false;
+    logRenderProcess();
     const QString url = view_->url().toString();
     if (ok) {
         qCInfo(lcBrowse).noquote() << "page loaded:" << url;
@@ -214,9 +228,9 @@ void TWebEngineBrowser::showStoppedPage(const QString& ended)
     qCInfo(lcBrowse).noquote() << ended << "- the page stopped working:" << LocationURL();
     if (showsStoppedPage())
         return;
-    stoppedText_->setText(QStringLiteral("It was opened again %1 times and ended each time soon after.\n%2")
-                              .arg(recovery_.reloads())
-                              .arg(LocationURL()));
+    // The address box above shows which page it is.
+    stoppedText_->setText(
+        QStringLiteral("It was opened again %1 times and stopped each time soon after.").arg(recovery_.reloads()));
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     stack_->setCurrentWidget(stopped_);
     if (hadFocus)

@@ -79,6 +79,7 @@ private:
     void createStoppedPage();
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     void onLoadFinished(bool ok);
+    void logRenderProcess();
     void onRenderEnded(browse::RenderEnd end, int exitCode);
     void reloadAfterRenderEnd();
     void showStoppedPage(const QString& ended);
@@ -92,6 +93,7 @@ private:
     QPushButton* tryAgain_ = nullptr;
     QUrl home_;
     bool loading_ = false;
+    qint64 loggedRenderProcess_ = 0;
     browse::RenderRecovery recovery_;
 };
 
