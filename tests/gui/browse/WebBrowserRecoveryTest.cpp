@@ -202,3 +202,20 @@ TEST_F(WebEnginePage, KeysThePageTakesStayInThePage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WebEnginePage, ZoomMovesAlongTheStepsAndBack)
+{
+    open(url("a.htm"));
+    QWebEngineView* view = browser->view();
+    browser->Zoom(browse::ZoomChange::In);
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.1);
+    browser->Zoom(browse::ZoomChange::Out);
+    browser->Zoom(browse::ZoomChange::Out);
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 0.9);
+    browser->Zoom(browse::ZoomChange::Reset);
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
+}
+
+} // namespace
