@@ -106,6 +106,7 @@ void TWebEngineBrowser::leaveStoppedPage()
         return;
     const bool hadFocus = stopped_->isAncestorOf(QApplication::focusWidget());
     stack_->setCurrentWidget(view_);
+    setFocusProxy(view_);
     if (hadFocus)
         view_->setFocus();
 }
@@ -233,6 +234,8 @@ void TWebEngineBrowser::showStoppedPage(const QString& ended)
         QStringLiteral("It was opened again %1 times and stopped each time soon after.").arg(recovery_.reloads()));
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     stack_->setCurrentWidget(stopped_);
+    // Focus given to the control (a click, Tab) lands on the button while the page is away.
+    setFocusProxy(tryAgain_);
     if (hadFocus)
         tryAgain_->setFocus();
     emit StatusTextChange(QStringLiteral("This page stopped working"));

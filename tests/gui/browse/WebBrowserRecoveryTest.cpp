@@ -141,8 +141,11 @@ TEST_F(WebEnginePage, APageThatKeepsDyingGivesWayToTheStoppedPageUntilTriedAgain
     auto* button = browser->stoppedPage()->findChild<QPushButton*>("tryAgain");
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(button->text(), "Try again");
+    // Focus given to the control reaches the button, not the hidden page.
+    EXPECT_EQ(browser->focusProxy(), button);
     button->click();
     EXPECT_FALSE(browser->showsStoppedPage());
+    EXPECT_EQ(browser->focusProxy(), browser->view());
     EXPECT_TRUE(waitUntil([&] { return page()->renderProcessPid() > 0 && !page()->isLoading(); }));
     EXPECT_EQ(pageScript("document.body.firstChild.textContent"), "b");
     EXPECT_EQ(page()->history()->count(), entries);
