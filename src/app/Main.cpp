@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/StartRules.h"
+#include "browse/DownloadDialog.h"
 #include "platform/Application.h"
 #include "platform/Charset.h"
 #include "platform/Convert.h"
@@ -77,6 +78,7 @@ TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()>
     s.cursorPosition = platform::cursorPosition;
     s.terminate = std::move(terminate);
     s.runOpenDialog = execSkinPackageDialog;
+    s.chooseDownloadPath = browse::execDownloadDialog;
     s.showSplash = [](const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds) {
         if (!SplashWin)
             return;
@@ -190,6 +192,7 @@ void TfrmMain::connectBrowser()
     connect(myHTML, &TWebBrowser_V1::StatusTextChange, this, &TfrmMain::WebBrowser_V11StatusTextChange);
     connect(myHTML, &TWebBrowser_V1::TitleChange, this, &TfrmMain::WebBrowser_V11TitleChange);
     connect(myHTML, &TWebBrowser_V1::NewWindow, this, &TfrmMain::myHTMLNewWindow, Qt::DirectConnection);
+    connect(myHTML, &TWebBrowser_V1::FileDownload, this, &TfrmMain::myHTMLFileDownload, Qt::DirectConnection);
 }
 
 void TfrmMain::FormCreate()

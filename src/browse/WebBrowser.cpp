@@ -1,5 +1,6 @@
 #include "browse/WebBrowser.h"
 
+#include "browse/WebDownloads.h"
 #include "platform/Logging.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -27,7 +29,10 @@ browse::RenderEnd renderEndOf(QWebEnginePage::RenderProcessTerminationStatus sta
 
 } // namespace
 
-TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) : TWebBrowser_V1(parent), view_(new QWebEngineView(this))
+TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
+    TWebBrowser_V1(parent),
+    view_(new QWebEngineView(this)),
+    downloads_(new TWebEngineDownloads(*this, *view_->page()))
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +52,7 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) : TWebBrowser_V1(parent), 
         loading_ = true;
         emit StatusTextChange(QStringLiteral("Opening page ") + view_->page()->requestedUrl().toString());
     });
-    connect(page, &QWebEnginePage::loadFinished, this, &TWebEngineBrowser::onLoadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, &TWebEngineBrowser::onLoadingChanged);
     // Title events on every change of the page shown, not only when the text changes.
     connect(page, &QWebEnginePage::urlChanged, this, [this] { emit TitleChange(view_->title()); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { emit TitleChange(title); });
@@ -127,6 +132,7 @@ void TWebEngineBrowser::Navigate(const QString& URL)
     if (home_.isEmpty())
         home_ = url;
     leaveStoppedPage();
+    downloads_->noteNavigation(url);
     view_->load(url);
 }
 
@@ -190,6 +196,22 @@ void TWebEngineBrowser::logRenderProcess()
         return;
     loggedRenderProcess_ = pid;
     qCInfo(lcBrowse) << "render process" << pid;
+}
+
+void TWebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus: return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus: onLoadFinished(true); return;
+    case QWebEngineLoadingInfo::LoadFailedStatus: onLoadFinished(false); return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stop, or an address that turned out to be a file to open or save: nothing failed.
+        loading_ = false;
+        qCInfo(lcBrowse).noquote() << "page stopped:" << info.url().toString();
+        emit StatusTextChange(QStringLiteral("Stopped"));
+        emit TitleChange(view_->title());
+        return;
+    }
 }
 
 void TWebEngineBrowser::onLoadFinished(bool ok)

@@ -38,6 +38,10 @@ signals:
     // A page asks for a new window. A handler that sets Processed keeps the control from
     // opening one of its own. Delivered synchronously: Processed is read after the emit.
     void NewWindow(const QString& URL, bool& Processed);
+    // A page offers a file the control cannot show, to be saved. A handler that sets ChosenPath
+    // (a host path) has the file saved there; left empty, nothing is saved. ProposedPath is the
+    // file's name in the user's downloads folder. Delivered synchronously, like NewWindow.
+    void FileDownload(const QString& URL, const QString& ProposedPath, QString& ChosenPath);
 };
 
 // Makes the browser control of a main window.
@@ -48,7 +52,9 @@ class QPushButton;
 class QStackedLayout;
 class QWebEnginePage;
 class QWebEngineView;
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
+class TWebEngineDownloads;
 
 // The control on Qt WebEngine. Its home page is the first address it was asked to open.
 // When the page's render process dies the page is loaded again; when it keeps dying, a stopped
@@ -78,6 +84,7 @@ public:
 private:
     void createStoppedPage();
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onLoadFinished(bool ok);
     void logRenderProcess();
     void onRenderEnded(browse::RenderEnd end, int exitCode);
@@ -87,6 +94,7 @@ private:
     void leaveStoppedPage();
 
     QWebEngineView* view_;
+    TWebEngineDownloads* downloads_;
     QStackedLayout* stack_ = nullptr;
     QWidget* stopped_ = nullptr;
     QLabel* stoppedText_ = nullptr;
