@@ -75,12 +75,13 @@ void TfrmMain::myHTMLNewWindow(const QString& URL, bool& Processed)
     browse::openNewWindowRequest(URL, Processed, skinDir + skinFileName);
 }
 
-void TfrmMain::myHTMLFileDownload(const QString& URL, const QString& ProposedPath, QString& ChosenPath)
+void TfrmMain::myHTMLFileDownload(const QString&, const QString& ProposedPath, QString& ChosenPath)
 {
     // Without a place chosen nothing is saved.
     const std::optional<QString> chosen =
         services_.chooseDownloadPath ? services_.chooseDownloadPath(this, ProposedPath) : std::nullopt;
-    qCInfo(lcBrowse).noquote() << "save place for" << URL << ":" << chosen.value_or(QStringLiteral("(none)"));
+    qCInfo(lcBrowse).noquote() << "save place offered" << ProposedPath << "chosen"
+                               << chosen.value_or(QStringLiteral("(none)"));
     ChosenPath = chosen.value_or(QString());
 }
 

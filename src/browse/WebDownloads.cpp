@@ -17,6 +17,17 @@
 
 #include <memory>
 
+namespace {
+
+// Addresses in the log: no user name or password, and a page's own data not written out whole.
+QString forLog(const QUrl& url)
+{
+    const QString text = url.toDisplayString(QUrl::RemoveUserInfo);
+    return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+}
+
+} // namespace
+
 TWebEngineDownloads::TWebEngineDownloads(TWebBrowser_V1& browser, QWebEnginePage& page) :
     QObject(&browser),
     browser_(browser),
@@ -35,7 +46,7 @@ void TWebEngineDownloads::onDownloadRequested(QWebEngineDownloadRequest* request
     // The engine resumes a broken transfer by itself and asks again each time, with the same id:
     // the place the user chose once still holds.
     if (const auto kept = saving_.constFind(request->id()); kept != saving_.constEnd()) {
-        qCInfo(lcBrowse).noquote() << "download resumed:" << request->url().toString() << "to" << *kept;
+        qCInfo(lcBrowse).noquote() << "download resumed:" << forLog(request->url()) << "to" << *kept;
         save(request, *kept);
         return;
     }
@@ -46,8 +57,8 @@ void TWebEngineDownloads::onDownloadRequested(QWebEngineDownloadRequest* request
     case browse::DownloadAction::AskWhereToSave: askWhereToSave(request); break;
     case browse::DownloadAction::Refuse:
         request->cancel();
-        qCInfo(lcBrowse).noquote() << "local file refused:" << request->url().toString() << "asked by"
-                                   << page_.url().toString();
+        qCInfo(lcBrowse).noquote() << "local file refused:" << forLog(request->url()) << "asked by"
+                                   << forLog(page_.url());
         report(browse::refusedLocalFileText(request->url().fileName()));
         break;
     }
@@ -73,7 +84,8 @@ void TWebEngineDownloads::askWhereToSave(QWebEngineDownloadRequest* request)
     const QString proposed =
         browse::proposedDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), offered);
     const QString url = request->url().toString();
-    qCInfo(lcBrowse).noquote() << "download offered:" << url << "as" << proposed;
+    const QString logged = forLog(request->url());
+    qCInfo(lcBrowse).noquote() << "download offered:" << logged << "as" << proposed;
 
     // The handler may run a dialog with its own event loop, in which this control can go away.
     QPointer<TWebEngineDownloads> self(this);
@@ -81,14 +93,14 @@ void TWebEngineDownloads::askWhereToSave(QWebEngineDownloadRequest* request)
     emit browser_.FileDownload(url, proposed, chosen);
     if (!self || chosen.isEmpty()) {
         request->cancel();
-        qCInfo(lcBrowse).noquote() << "download not saved:" << url;
+        qCInfo(lcBrowse).noquote() << "download not saved:" << logged;
         if (self)
             report(browse::downloadCancelledText(browse::safeDownloadName(offered)));
         return;
     }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     saving_.insert(request->id(), path);
-    qCInfo(lcBrowse).noquote() << "download saving:" << url << "to" << path;
+    qCInfo(lcBrowse).noquote() << "download saving:" << logged << "to" << path;
     save(request, path);
 }
 
