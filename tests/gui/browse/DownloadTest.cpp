@@ -173,3 +173,24 @@ TEST_F(Downloads, BrokenTransferIsReportedAsFailed)
 }
 
 } // namespace
+
+namespace {
+
+// A download ends the page's load as stopped, which is also what Stop does: neither is a failure.
+TEST_F(Downloads, StoppedLoadIsNotReportedAsFailed)
+{
+    LocalHttpServer::Response slow{.status = 200,
+                                   .headers = "Content-Type: text/html\r\n",
+                                   .body = "<html><body>" + QByteArray(64 * 1024, 'x') + "</body></html>",
+                                   .pieces = 64,
+                                   .pauseMs = 250,
+                                   .cutAfter = -1};
+    server.serve("/slow.htm", slow);
+    w->navigateTo(server.url("/slow.htm").toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return server.requestsFor("/slow.htm") > 0; }));
+    w->myHTML->Stop();
+    EXPECT_TRUE(labelShows("Stopped")) << seen();
+    EXPECT_FALSE(labelTexts.join('|').contains("Cannot open")) << seen();
+}
+
+} // namespace
