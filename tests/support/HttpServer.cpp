@@ -54,6 +54,8 @@ LocalHttpServer::~LocalHttpServer()
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
+    for (std::thread& t : connections_)
+        t.join();
     if (listener_ >= 0)
         ::close(listener_);
 }
@@ -83,8 +85,11 @@ void LocalHttpServer::run()
         const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             continue;
-        answer(connection);
-        ::close(connection);
+        // Each on its own: a connection the client opens ahead and leaves idle holds up nothing.
+        connections_.emplace_back([this, connection] {
+            answer(connection);
+            ::close(connection);
+        });
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 in a thread of the test, answering each path with a response
-// the test set up. One connection at a time, each closed after its answer.
+// the test set up. Each connection is closed after its answer.
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class LocalHttpServer {
 public:
@@ -43,4 +44,5 @@ private:
     QMap<QByteArray, Response> responses_;
     QMap<QByteArray, int> requests_;
     std::thread thread_;
+    std::vector<std::thread> connections_; // touched by the accepting thread only, until it ends
 };
