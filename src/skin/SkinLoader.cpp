@@ -243,7 +243,10 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
         t.services.fail(kBadFile);
         return;
     }
+    if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
+        loadButtonLooks(*exit, file, key::kExitButton, "1", f.skinDir);
     createSkinButtons(t, file);
+    chainTabOrder(t.buttons, {c.ImageExit, c.myURLa, c.myHTML});
 }
 
 } // namespace
@@ -306,7 +309,10 @@ bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByt
             qCInfo(lcSkin) << "exit picture" << e->file.constData() << "bad:" << why.c_str();
             return false;
         }
-        c.ImageExit->setPixmap(QPixmap::fromImage(picture));
+        if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
+            exit->setPicture(picture);
+        else
+            c.ImageExit->setPixmap(QPixmap::fromImage(picture));
         c.ImageExit->raise();
         c.ImageExit->setVisible(e->visible);
         break;
@@ -325,14 +331,23 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
     context.baseTop = t.fields.baseTop;
     context.browserCommand = t.services.browserCommand;
     context.jump = t.services.jump;
+    // A button made by this call takes the looks written under the same key as its own line.
+    auto add = [&](const char* section, const QByteArray& lookKey, const QByteArray& value) {
+        const size_t before = t.buttons.controls(section).size();
+        addSkinButton(t.buttons, context, section, value, tooltipOf(section));
+        const auto made = t.buttons.controls(section);
+        if (made.size() > before)
+            if (auto* button = qobject_cast<TSkinButton*>(made.back()))
+                loadButtonLooks(*button, file, section, lookKey, t.fields.skinDir);
+    };
     for (const char* section : {key::kBack, key::kForward, key::kReload, key::kStop, key::kHome})
-        addSkinButton(t.buttons, context, section, file.button(section), tooltipOf(section));
+        add(section, "1", file.button(section));
     // Keys 1 ... Count in order; those not written hold nothing and would add nothing.
     const int n = file.jumpCount();
     for (const int i : file.jumpKeys()) {
         if (i > n || !t.buttons.canAdd(key::kJump))
             break;
-        addSkinButton(t.buttons, context, key::kJump, file.jumpButton(i), tooltipOf(key::kJump));
+        add(key::kJump, QByteArray::number(i), file.jumpButton(i));
     }
 }
 
