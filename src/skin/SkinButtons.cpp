@@ -59,10 +59,7 @@ namespace {
 class HotSpotAccessible : public QAccessibleWidget {
 public:
     explicit HotSpotAccessible(TSkinButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
     void doAction(const QString& name) override
     {
         if (name == pressAction())

@@ -167,8 +167,21 @@ void acceptDropsAndOpenFirstPage(SkinTarget& t)
     }
 }
 
+// Hot-spots stay behind the browser while a title-bar skin is on: Tab must not land on them, or
+// Enter would act on a button nobody sees.
+void setHotSpotsReachable(SkinTarget& t, bool reachable)
+{
+    const Qt::FocusPolicy policy = reachable ? Qt::TabFocus : Qt::NoFocus;
+    if (qobject_cast<TSkinButton*>(t.controls.ImageExit))
+        t.controls.ImageExit->setFocusPolicy(policy);
+    for (const QByteArray& kind : t.buttons.kinds())
+        for (QWidget* button : t.buttons.controls(kind))
+            button->setFocusPolicy(policy);
+}
+
 void loadTitleBarMode(SkinTarget& t)
 {
+    setHotSpotsReachable(t, false);
     auto& c = t.controls;
     auto& f = t.fields;
     // A sizeable border with the system menu and no caption bar. The minimise and maximise boxes
@@ -246,6 +259,7 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
     if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
         loadButtonLooks(*exit, file, key::kExitButton, "1", f.skinDir);
     createSkinButtons(t, file);
+    setHotSpotsReachable(t, true);
     chainTabOrder(t.buttons, {c.ImageExit, c.myURLa, c.myHTML});
 }
 
