@@ -142,7 +142,12 @@ void TSkinButton::showLook()
         // Only the picture changes hands; the label repaints its own rectangle and nothing else.
         setPixmap(pictures_[static_cast<size_t>(next)]);
     }
-    update();
+    // A button whose look does not change is not repainted at all.
+    const bool outline = showsFocusOutline();
+    if (outline != outlined_) {
+        outlined_ = outline;
+        update();
+    }
 }
 
 void TSkinButton::updateAccessibleName()

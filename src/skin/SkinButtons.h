@@ -82,6 +82,7 @@ private:
     skin::ButtonLook look_;
     std::array<QPixmap, skin::kLookCount> pictures_;
     skin::Look shown_ = skin::Look::Normal;
+    bool outlined_ = false;
 };
 
 class myPlayControl {

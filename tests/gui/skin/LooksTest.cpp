@@ -391,6 +391,7 @@ TEST_F(Looks, HoveringRepaintsTheButtonsOnly)
     PaintCount page(myHTML);
     TSkinButton* back = button("Back Button");
     PaintCount backPaints(back);
+    PaintCount forwardPaints(button("Forward Button")); // no looks: nothing to repaint
     const std::vector<QWidget*> across = {back, button("Forward Button"), button("Jump Button", 1), ImageExit};
     for (QWidget* w : across) {
         pointer(QEvent::MouseMove, centre(w));
@@ -399,6 +400,7 @@ TEST_F(Looks, HoveringRepaintsTheButtonsOnly)
     pointer(QEvent::MouseMove, kBackground);
     QCoreApplication::processEvents();
     EXPECT_GT(backPaints.paints, 0);
+    EXPECT_EQ(forwardPaints.paints, 0);
     EXPECT_EQ(page.paints, 0);
 }
 
