@@ -190,7 +190,7 @@ void TSkinButton::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         look_.press();
     else
-        look_.release(false); // another button pressed meanwhile cancels the click
+        look_.release(look_.hovered()); // another button pressed meanwhile cancels the click
     showLook();
 }
 
