@@ -12,6 +12,7 @@
 #include "platform/Ini.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "skin/SkinButtons.h"
 #include "skin/SkinChooser.h"
 #include "skin/SkinFile.h"
 #include "windows/Splash.h"
@@ -127,11 +128,14 @@ void TfrmMain::createControls()
     statusFont.setPixelSize(11);
     myURLs->setFont(statusFont);
 
-    ImageExit = transparentLabel(this);
+    auto* exit = new TSkinButton(this);
+    exit->setAutoFillBackground(false);
+    exit->setClickOnRelease(true);
+    exit->setAction([this](TSkinButton*) { Close1Click(); });
+    ImageExit = exit;
     ImageExit->setCursor(Qt::PointingHandCursor);
     ImageExit->setToolTip(QStringLiteral("exit"));
     ImageExit->setScaledContents(true);
-    ImageExit->installEventFilter(this);
 
     ImageBGDB = new QLabel(this);
 
@@ -332,12 +336,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         default: break;
-        }
-    } else if (watched == ImageExit && event->type() == QEvent::MouseButtonRelease) {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && ImageExit->rect().contains(e->position().toPoint())) {
-            Close1Click();
-            return true;
         }
     } else if (watched == myURLa->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
