@@ -156,7 +156,7 @@ QImage UnsetSurface(QSize size)
 }
 
 // A fresh large allocation comes zeroed from the system: no pass over it is needed, and pages
-// never drawn on cost nothing.
+// never drawn on cost nothing. For bitmaps written before they are read.
 QImage ZeroSurface(QSize size)
 {
     const int64_t bytes = int64_t(size.width()) * size.height() * int64_t(sizeof(QRgb));
@@ -191,7 +191,11 @@ void FillRaw(QImage& dst, const QRect& area, QRgb value)
 
 QImage NewSurface(QSize size)
 {
-    return ZeroSurface(size);
+    // Filled rather than left to the zeroed pages: a surface is read soon, and reading pages
+    // never written maps them once for the read and again for the first write.
+    QImage image = UnsetSurface(size);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 std::optional<QRgb> UniformValue(const QImage& image, const QRect& area)
