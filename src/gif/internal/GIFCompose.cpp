@@ -46,6 +46,40 @@ inline void shownSpan(const uchar* row, int n, uchar t, int& lo, int& hi)
 
 } // namespace
 
+QRect BlitRows(QRgb* dst, qsizetype dstStride, const uchar* src, qsizetype srcStride, int width, int height,
+               const QRgb* palette, int transparentIndex)
+{
+    if (width <= 0 || height <= 0)
+        return QRect();
+    if (transparentIndex < 0) {
+        for (int y = 0; y < height; ++y, src += srcStride, dst += dstStride)
+            for (int x = 0; x < width; ++x)
+                dst[x] = palette[src[x]];
+        return QRect(0, 0, width, height);
+    }
+    // Only the span between a row's first and last shown pixel is visited, and only the rows and
+    // columns that held a shown pixel are reported.
+    const uchar t = uchar(transparentIndex);
+    int top = -1, bottom = -1, left = width, right = 0;
+    for (int y = 0; y < height; ++y, src += srcStride, dst += dstStride) {
+        int lo, hi;
+        shownSpan(src, width, t, lo, hi);
+        if (lo == hi)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, lo);
+        right = std::max(right, hi);
+        for (int x = lo; x < hi; ++x) {
+            const uchar index = src[x];
+            if (index != t)
+                dst[x] = palette[index];
+        }
+    }
+    return top < 0 ? QRect() : QRect(left, top, right - left, bottom - top + 1);
+}
+
 QRect BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask,
                   int transparentIndex)
 {
@@ -62,37 +96,9 @@ QRect BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitma
     const qsizetype srcStride = bitmap.bytesPerLine();
     auto* dstRow = reinterpret_cast<QRgb*>(dst.scanLine(area.top())) + area.left();
     const qsizetype dstStride = dst.bytesPerLine() / qsizetype(sizeof(QRgb));
-    if (!mask && transparentIndex < 0) {
-        for (int y = 0; y < area.height(); ++y, srcRow += srcStride, dstRow += dstStride)
-            for (int x = 0; x < width; ++x)
-                dstRow[x] = palette[srcRow[x]];
-        return area;
-    }
-    if (!mask) {
-        // Only the span between a row's first and last shown pixel is visited, and only the
-        // rows and columns that held a shown pixel are reported as changed.
-        const uchar t = uchar(transparentIndex);
-        int top = -1, bottom = -1, left = width, right = 0;
-        for (int y = 0; y < area.height(); ++y, srcRow += srcStride, dstRow += dstStride) {
-            int lo, hi;
-            shownSpan(srcRow, width, t, lo, hi);
-            if (lo == hi)
-                continue;
-            if (top < 0)
-                top = y;
-            bottom = y;
-            left = std::min(left, lo);
-            right = std::max(right, hi);
-            for (int x = lo; x < hi; ++x) {
-                const uchar index = srcRow[x];
-                if (index != t)
-                    dstRow[x] = palette[index];
-            }
-        }
-        if (top < 0)
-            return QRect();
-        return QRect(area.left() + left, area.top() + top, right - left, bottom - top + 1);
-    }
+    if (!mask)
+        return BlitRows(dstRow, dstStride, srcRow, srcStride, width, area.height(), palette, transparentIndex)
+            .translated(area.topLeft());
     const uchar* maskRow = mask->constScanLine(area.top() - at.y());
     const qsizetype maskStride = mask->bytesPerLine();
     for (int y = 0; y < area.height(); ++y, srcRow += srcStride, dstRow += dstStride, maskRow += maskStride) {

@@ -13,6 +13,11 @@ class TGIFSubImage;
 
 namespace gifpaint {
 
+// The row loop every blit of 8-bit pixels shares: the palette entries for the indices of src
+// (width x height) onto dst, strides in elements, leaving pixels of transparentIndex (>= 0) as
+// they are. Returns the bounds of what it wrote, relative to dst.
+QRect BlitRows(QRgb* dst, qsizetype dstStride, const uchar* src, qsizetype srcStride, int width, int height,
+               const QRgb* palette, int transparentIndex);
 // Copies an 8-bit indexed bitmap (with a 256-entry palette) to dst with its top left corner at
 // at, clipped to clip and to dst. With a mask (MonoLSB, 1 where shown) masked-out pixels leave dst
 // unchanged; so do pixels of transparentIndex (>= 0) without a mask. Returns the bounds of what

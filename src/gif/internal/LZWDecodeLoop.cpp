@@ -269,6 +269,16 @@ void TLZWDecoder::Decode()
                         std::memcpy(&b, src + 8, 8);
                         std::memcpy(dst, &a, 8);
                         std::memcpy(dst + 8, &b, 8);
+                    } else if (!kInterlaced && copied <= 64 && room >= 64) {
+                        // Longer strings too, without a call: the source ends at or before dst, so
+                        // reads past its end meet bytes already written, and land in the slack.
+                        for (int k = 0; k < copied; k += 16) {
+                            uint64_t a, b;
+                            std::memcpy(&a, src + k, 8);
+                            std::memcpy(&b, src + k + 8, 8);
+                            std::memcpy(dst + k, &a, 8);
+                            std::memcpy(dst + k + 8, &b, 8);
+                        }
                     } else {
                         copyString(dst, src, copied);
                     }
