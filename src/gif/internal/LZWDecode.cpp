@@ -45,7 +45,14 @@ uint8_t* TLZWDecoder::WalkInto(int code, uint8_t* end) const
 {
     uint8_t* p = end;
     while (code >= clear_ && p > walk_) {
-        *--p = entries_[code].suffix;
+        // A split string usually ends in a prefix that stands in one piece: copied at once.
+        const TEntry& e = entries_[code];
+        if (e.offset != kSplit && e.length <= p - walk_) {
+            p -= e.length;
+            std::memcpy(p, pixels_ + e.offset, e.length);
+            return p;
+        }
+        *--p = e.suffix;
         code = prefix_[code];
     }
     *--p = entries_[code].suffix;
