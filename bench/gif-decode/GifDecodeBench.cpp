@@ -5,12 +5,12 @@
 //   build/bench/gif-decode/gif-decode-bench --benchmark_counters_tabular=true
 //
 // Each run also reports peak_extra_KiB: how far the heap's peak rose while loading, beyond the
-// frames' pixel buffers (the reader's working set; the decoder's tables live on the stack).
+// frames' pixel buffers (the reader's working set, mostly the LZW decoder's tables).
 #include "gif/GIFImage.h"
 
+#include "GifBenchInput.h"
 #include <benchmark/benchmark.h>
 #ifdef VORNALY_HAVE_WUFFS
-#include "GifBenchInput.h"
 #include "WuffsPeer.h"
 #endif
 #include <gif_lib.h>

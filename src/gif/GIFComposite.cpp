@@ -1,7 +1,9 @@
 // Frames composited on the logical screen, as a viewer shows them.
 #include "gif/GIFOptimize.h"
+#include "gif/internal/GIFCompose.h"
 #include "gif/internal/GIFScreen.h"
 
+#include <algorithm>
 #include <cstring>
 
 TDisposalMethod FrameDisposal(const TGIFSubImage& frame)
@@ -23,41 +25,44 @@ TGIFScreen::TGIFScreen(const TGIFImage& gif) : width_(gif.GetWidth()), height_(g
     pixels_.assign(size_t(width_) * size_t(height_), 0);
 }
 
+QRect TGIFScreen::Area(const TGIFSubImage& frame) const
+{
+    return frame.Empty() ? QRect() : frame.BoundsRect() & QRect(0, 0, width_, height_);
+}
+
 void TGIFScreen::Draw(TGIFSubImage& frame)
 {
+    // Only the frame's area can change, so only that is kept for dmPrevious.
+    const QRect area = Area(frame);
+    saved_.clear();
     if (FrameDisposal(frame) == dmPrevious)
-        saved_ = pixels_;
-    if (frame.Empty())
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            saved_.insert(saved_.end(), Row(y) + area.left(), Row(y) + area.left() + area.width());
+    if (area.isEmpty())
         return;
-    const QList<QRgb> palette = frame.GetPalette();
-    const int transparent = FrameTransparentIndex(frame);
-    const int x0 = frame.Left(), y0 = frame.Top();
-    const int x1 = std::min(width_, x0 + frame.Width()), y1 = std::min(height_, y0 + frame.Height());
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* src = frame.Data() + int64_t(y - y0) * frame.Width();
-        QRgb* dst = pixels_.data() + size_t(y) * size_t(width_);
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t index = src[x - x0];
-            if (index != transparent)
-                dst[x] = palette[index] | 0xFF000000u;
-        }
-    }
+    const QList<QRgb> table = frame.GetPalette();
+    QRgb palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = (i < table.size() ? table[i] : table.value(0)) | 0xFF000000u;
+    const int64_t skip = int64_t(area.top() - frame.Top()) * frame.Width() + (area.left() - frame.Left());
+    gifpaint::BlitRows(Row(area.top()) + area.left(), width_, frame.Data() + skip, frame.Width(), area.width(),
+                       area.height(), palette, FrameTransparentIndex(frame));
 }
 
 void TGIFScreen::Dispose(const TGIFSubImage& frame)
 {
+    const QRect area = Area(frame);
     switch (FrameDisposal(frame)) {
     case dmPrevious:
-        pixels_.swap(saved_);
+        if (!saved_.empty())
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::copy_n(saved_.data() + size_t(y - area.top()) * size_t(area.width()), area.width(),
+                            Row(y) + area.left());
         saved_.clear();
         break;
     case dmBackground:
-        if (!frame.Empty()) {
-            const int x1 = std::min(width_, frame.Left() + frame.Width());
-            for (int y = frame.Top(); y < std::min(height_, frame.Top() + frame.Height()); ++y)
-                for (int x = frame.Left(); x < x1; ++x)
-                    pixels_[size_t(y) * size_t(width_) + size_t(x)] = 0;
-        }
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::fill_n(Row(y) + area.left(), area.width(), 0);
         break;
     default: break;
     }

@@ -34,16 +34,19 @@ QRect TGIFSubImage::ScaleRect(const QRect& rect) const
     return gifpaint::ScaleRect(BoundsRect(), screen, rect);
 }
 
-void TGIFSubImage::Draw(QImage& surface, const QRect& rect, bool transparent, bool tile)
+void TGIFSubImage::Draw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed)
 {
     if (tile)
-        StretchDraw(surface, rect, transparent, true);
+        StretchDraw(surface, rect, transparent, true, changed);
     else
-        StretchDraw(surface, ScaleRect(rect), transparent, false);
+        StretchDraw(surface, ScaleRect(rect), transparent, false, changed);
 }
 
-void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile)
+void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed)
 {
+    QRect ignored;
+    QRect& drawn = changed ? *changed : ignored;
+    drawn = QRect();
     QImage bitmap, mask;
     int transparentIndex = -1;
     {
@@ -66,13 +69,14 @@ void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transpar
     if (tile) {
         for (int y = rect.top(); y <= rect.bottom(); y += bitmap.height())
             for (int x = rect.left(); x <= rect.right(); x += bitmap.width())
-                gifpaint::BlitIndexed(surface, rect, QPoint(x, y), bitmap, shown, transparentIndex);
+                drawn |= gifpaint::BlitIndexed(surface, rect, QPoint(x, y), bitmap, shown, transparentIndex);
         return;
     }
     if (rect.size() == bitmap.size()) {
-        gifpaint::BlitIndexed(surface, rect, rect.topLeft(), bitmap, shown, transparentIndex);
+        drawn = gifpaint::BlitIndexed(surface, rect, rect.topLeft(), bitmap, shown, transparentIndex);
         return;
     }
+    drawn = rect & surface.rect();
     // Stretched: the masked-out pixels become fully transparent and are drawn over, not blended.
     QImage argb = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (shown) {

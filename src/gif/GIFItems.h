@@ -274,13 +274,14 @@ public:
     QList<QRgb> GetPalette();
     bool HasBitmap() const { return !bitmap_.isNull(); }
     // Draws the frame on surface (ARGB32 premultiplied), rect standing for the whole logical
-    // screen: scaled into it, or with tile repeated across it at the frame's own size.
-    void Draw(QImage& surface, const QRect& rect, bool transparent, bool tile);
+    // screen: scaled into it, or with tile repeated across it at the frame's own size. changed
+    // receives the bounds of what the drawing may have changed on surface.
+    void Draw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed = nullptr);
     // The frame's rectangle scaled from the logical screen into rect.
     QRect ScaleRect(const QRect& rect) const;
     // The frame's bitmap stretched (or tiled) into rect; through its mask when transparent is
     // asked and the frame has one.
-    void StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile);
+    void StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed = nullptr);
     // Drops the rendered bitmap, mask and palette (they are made again on demand).
     void FreeBitmap();
 

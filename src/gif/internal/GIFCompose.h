@@ -7,19 +7,29 @@
 #include <QImage>
 #include <QRect>
 
+#include <optional>
+
 class TGIFSubImage;
 
 namespace gifpaint {
 
+// The row loop every blit of 8-bit pixels shares: the palette entries for the indices of src
+// (width x height) onto dst, strides in elements, leaving pixels of transparentIndex (>= 0) as
+// they are. Returns the bounds of what it wrote, relative to dst.
+QRect BlitRows(QRgb* dst, qsizetype dstStride, const uchar* src, qsizetype srcStride, int width, int height,
+               const QRgb* palette, int transparentIndex);
 // Copies an 8-bit indexed bitmap (with a 256-entry palette) to dst with its top left corner at
 // at, clipped to clip and to dst. With a mask (MonoLSB, 1 where shown) masked-out pixels leave dst
-// unchanged; so do pixels of transparentIndex (>= 0) without a mask.
-void BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask,
-                 int transparentIndex = -1);
+// unchanged; so do pixels of transparentIndex (>= 0) without a mask. Returns the bounds of what
+// it may have changed: with a transparent index, only the rows and columns of shown pixels.
+QRect BlitIndexed(QImage& dst, const QRect& clip, QPoint at, const QImage& bitmap, const QImage* mask,
+                  int transparentIndex = -1);
 void FillArea(QImage& dst, const QRect& area, QRgb color);
 void CopyArea(QImage& dst, QPoint at, const QImage& src, const QRect& from);
 // An ARGB32 premultiplied image of the given size, transparent; throws std::bad_alloc.
 QImage NewSurface(QSize size);
+// The single value every pixel of area holds on image, if there is one (area inside image).
+std::optional<QRgb> UniformValue(const QImage& image, const QRect& area);
 
 struct ComposeOptions {
     bool transparent = true;
@@ -37,7 +47,7 @@ public:
     // The snapshot and the composition bitmap start as copies of that area.
     Composer(const ComposeOptions& options, bool composite, bool snapshot, const QImage& target, const QRect& rect);
     bool Compositing() const { return !composition_.isNull(); }
-    bool HasSnapshot() const { return !background_.isNull(); }
+    bool HasSnapshot() const { return !background_.isNull() || uniformBackground_; }
     // Applies frame (index activeIndex) with its disposal value after a frame of previousDisposal,
     // painting onto target's rect.
     void PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame, int activeIndex, int disposal,
@@ -46,9 +56,13 @@ public:
     int64_t Bytes() const;
 
 private:
-    void RestoreBackground(const QRect& frameRect, QSize local);
+    void RestoreBackground(const QRect& area);
+    // Brings the target up to date with the composition bitmap where they may differ.
+    void Present(QImage& target, QPoint origin, const QRect& changed);
     ComposeOptions options_;
     QImage composition_, previous_, background_;
+    // A snapshot of one value throughout (a plain or empty background) is held as that value.
+    std::optional<QRgb> uniformBackground_;
     // Where the target may differ from the composition bitmap (local coordinates). Copying the
     // composition bitmap to the target is needed only there and where the frame went: the rest
     // already holds the same pixels, as long as only the painter paints the target.

@@ -3,6 +3,7 @@
 // control extension says. Pixels are ARGB; 0 is a spot no frame has drawn (or one cleared).
 #include "gif/GIFImage.h"
 
+#include <QRect>
 #include <QRgb>
 
 #include <cstdint>
@@ -26,10 +27,12 @@ public:
     QImage ToImage() const;
 
 private:
+    QRect Area(const TGIFSubImage& frame) const; // the frame's part of the screen
+    QRgb* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
     int width_ = 0;
     int height_ = 0;
     std::vector<QRgb> pixels_;
-    std::vector<QRgb> saved_;
+    std::vector<QRgb> saved_; // the frame's area before a dmPrevious frame was drawn
 };
 
 // The frame's disposal as a viewer applies it (values without a method keep the screen).
