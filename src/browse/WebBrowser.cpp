@@ -81,6 +81,7 @@ QString TWebEngineBrowser::LocationURL() const
 void TWebEngineBrowser::onLoadFinished(bool ok)
 {
     const QString url = view_->url().toString();
+    emit DocumentComplete(url, ok);
     if (ok) {
         qCInfo(lcBrowse).noquote() << "page loaded:" << url;
         emit StatusTextChange(QStringLiteral("Done"));
