@@ -14,6 +14,13 @@
 #include <dlfcn.h>
 #include <sys/prctl.h>
 
+// In a sanitizer build: GStreamer and Qt keep their registries and plugins for the life of the
+// process, and a leak report at exit would turn a piece played to its end into a failure.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 namespace {
 
 // Qt 6.4's player crashes on the first play when GStreamer has no playbin, so ask GStreamer
