@@ -1,5 +1,6 @@
 # Installation (GNUInstallDirs layout) and the Debian package (`cpack -G DEB` in the build folder).
-#   bin/vornaly, bin/vornaly-gif
+#   bin/vornaly, bin/vornaly-gif, bin/vornaly-skin
+#   libexec/vornaly/vornaly-music                  the background music's player process
 #   share/vornaly/skins/{default,titlebar}         the demo skins
 #   /etc/xdg/vornaly/config.ini (prefix/etc/... outside /usr)   written by InstallConfig.cmake
 #   share/applications, share/mime/packages, share/icons/hicolor, share/metainfo
@@ -9,6 +10,7 @@ set(VORNALY_APP_ID invalid.vornaly.Vornaly)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS vornaly vornaly-gif vornaly-skin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS vornaly-music RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/vornaly")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/skins/default" "${CMAKE_SOURCE_DIR}/skins/titlebar"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/vornaly/skins")
 install(CODE "

@@ -1,8 +1,8 @@
 // Starts a program, reads its standard error as it comes until "page loaded:", and reports the
-// time since the start; 5 s later it sums the proportional set size (PSS) of the program's whole
-// process tree (WebEngine's helper processes included); the program is then ended. Vornaly on the
-// demo skin beside it (with its opening picture, and with -j, which has none) and the bare
-// WebEngine program (on the page Vornaly showed first) take turns; medians are reported.
+// time since the start; 5 s later it sums the proportional set size (PSS, and the resident set size)
+// of the program's whole process tree (WebEngine's helper processes included); the program is then ended. Vornaly on
+// the demo skin beside it (with its opening picture, and with -j, which has none) and the bare WebEngine program (on
+// the page Vornaly showed first) take turns; medians are reported.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +22,7 @@ struct FirstPage {
     double ms;
     QString url;
     double pssMiB = 0;
+    double rssMiB = 0;
 };
 
 // Parent of every process, from /proc/<pid>/stat (the field after the parenthesised name).
@@ -47,18 +48,22 @@ std::multimap<qint64, qint64> childrenByParent()
     return tree;
 }
 
-double pssKiB(qint64 pid)
+// One line of /proc/<pid>/smaps_rollup ("Pss:", "Rss:"), in KiB.
+double rollupKiB(qint64 pid, const QByteArray& key)
 {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!rollup.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble();
     return 0;
 }
 
-double treePssMiB(qint64 root)
+// PSS shares a library's pages among every process on the machine that maps them, so other
+// Qt WebEngine programs running at the same time lower it; RSS does not depend on them (but counts
+// pages the tree's own processes share once per process).
+double treeMiB(qint64 root, const QByteArray& key)
 {
     const auto tree = childrenByParent();
     std::vector<qint64> todo{root};
@@ -66,7 +71,7 @@ double treePssMiB(qint64 root)
     while (!todo.empty()) {
         const qint64 pid = todo.back();
         todo.pop_back();
-        kib += pssKiB(pid);
+        kib += rollupKiB(pid, key);
         const auto [from, to] = tree.equal_range(pid);
         for (auto it = from; it != to; ++it)
             todo.push_back(it->second);
@@ -114,7 +119,8 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
             process.waitForReadyRead(int(std::max<qint64>(1, 5000 - idle.elapsed())));
             process.readAllStandardError();
         }
-        page->pssMiB = treePssMiB(process.processId());
+        page->pssMiB = treeMiB(process.processId(), "Pss:");
+        page->rssMiB = treeMiB(process.processId(), "Rss:");
     }
     process.kill();
     process.waitForFinished(10000);
@@ -140,7 +146,7 @@ int main(int argc, char** argv)
     const QString demo = binaryDir + "/skins/default/Skin.kzp";
     const QString bare = QCoreApplication::applicationDirPath() + "/vornaly-bench-bare";
 
-    std::vector<double> ours, ourJump, peer, ourPss, peerPss;
+    std::vector<double> ours, ourJump, peer, ourPss, peerPss, ourRss, peerRss;
     for (int i = 0; i < runs; ++i) {
         const auto a = timeToFirstPage(vornaly, {}, true);
         const auto j = timeToFirstPage(vornaly, {"-j", demo}, false);
@@ -162,6 +168,8 @@ int main(int argc, char** argv)
         peer.push_back(b->ms);
         ourPss.push_back(a->pssMiB);
         peerPss.push_back(b->pssMiB);
+        ourRss.push_back(a->rssMiB);
+        peerRss.push_back(b->rssMiB);
     }
     const double m = median(ours), mj = median(ourJump), p = median(peer);
     const double mm = median(ourPss), pm = median(peerPss);
@@ -171,5 +179,9 @@ int main(int argc, char** argv)
     std::printf("idle PSS of the process tree 5 s after the first page, median of %d: vornaly %.1f MiB, "
                 "bare QWebEngineView %.1f MiB, ratio %.3f\n",
                 runs, mm, pm, mm / pm);
+    const double mr = median(ourRss), pr = median(peerRss);
+    std::printf("idle RSS of the process tree 5 s after the first page, median of %d: vornaly %.1f MiB, "
+                "bare QWebEngineView %.1f MiB, ratio %.3f\n",
+                runs, mr, pr, mr / pr);
     return 0;
 }

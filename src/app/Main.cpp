@@ -28,10 +28,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 TfrmMain* frmMain = nullptr;
 
 namespace {
+
+// How long the skin's music waits for the first page at most.
+constexpr int kMusicWaitsForPageMs = 3000;
 
 QIcon programIcon()
 {
@@ -153,14 +157,21 @@ void TfrmMain::createControls()
 
     if (services_.createMediaPlayer)
         musicBGD = services_.createMediaPlayer();
-    if (musicBGD)
+    if (musicBGD) {
         musicBGD->setNotifyHandler([this](platform::MediaNotifyValue v) { musicBGDNotify(v); });
+        // The music sounds once the first page is there (or has had its time): starting a player
+        // competes with the page for the processors, and the page is what the user waits for.
+        musicBGD->holdStart();
+        QTimer::singleShot(kMusicWaitsForPageMs, this, [this] { musicBGD->releaseStart(); });
+    }
 
     myHTML = services_.createBrowser(this);
     myHTML->setFocusPolicy(Qt::StrongFocus);
     // Until a skin places it, the browser fills the window.
     myHTML->setGeometry(0, 0, 769, 288);
     connectBrowser();
+    if (musicBGD)
+        connect(myHTML, &TWebBrowser_V1::DocumentComplete, this, [this] { musicBGD->releaseStart(); });
 
     createPopupMenu();
 

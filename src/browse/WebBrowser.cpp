@@ -219,6 +219,7 @@ void TWebEngineBrowser::onLoadFinished(bool ok)
     loading_ = false;
     logRenderProcess();
     const QString url = view_->url().toString();
+    emit DocumentComplete(url, ok);
     if (ok) {
         qCInfo(lcBrowse).noquote() << "page loaded:" << url;
         emit StatusTextChange(QStringLiteral("Done"));

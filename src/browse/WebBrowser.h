@@ -1,6 +1,6 @@
 #pragma once
 // The embedded browser control as the main window sees it: a child widget that loads addresses,
-// keeps its own history and home page, and reports what it does through three events. The real
+// keeps its own history and home page, and reports what it does through its events. The real
 // one is Qt WebEngine; tests use a recording double.
 //
 // Keys the page leaves alone come back to the control's widget chain unaccepted, so the window
@@ -35,6 +35,8 @@ signals:
     void StatusTextChange(const QString& Text);
     // Raised whenever the page shown changes, also when its title stays the same.
     void TitleChange(const QString& Text);
+    // A page has finished loading, or could not be loaded (Success false).
+    void DocumentComplete(const QString& URL, bool Success);
     // A page asks for a new window. A handler that sets Processed keeps the control from
     // opening one of its own. Delivered synchronously: Processed is read after the emit.
     void NewWindow(const QString& URL, bool& Processed);

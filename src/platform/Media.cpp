@@ -5,59 +5,37 @@
 #include "platform/FileSystem.h"
 #include "platform/Logging.h"
 
-#include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaPlayer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
-#include <QUrl>
-
-#include <dlfcn.h>
 
 namespace platform {
 
 namespace {
 
-// Qt 6.4's player crashes on the first play when GStreamer has no playbin, so ask GStreamer
-// itself (the library Qt's back end loads anyway) before any player is made.
-bool probePlaybin()
+QString& helperOverride()
 {
-    void* lib = ::dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return false;
-    using InitCheck = int (*)(int*, char***, void**);
-    using FactoryFind = void* (*)(const char*);
-    using ObjectUnref = void (*)(void*);
-    const auto initCheck = reinterpret_cast<InitCheck>(::dlsym(lib, "gst_init_check"));
-    const auto find = reinterpret_cast<FactoryFind>(::dlsym(lib, "gst_element_factory_find"));
-    const auto unref = reinterpret_cast<ObjectUnref>(::dlsym(lib, "gst_object_unref"));
-    if (!initCheck || !find || !unref || !initCheck(nullptr, nullptr, nullptr))
-        return false;
-    void* factory = find("playbin");
-    if (!factory)
-        return false;
-    unref(factory);
-    return true; // the library stays loaded: the back end uses it
+    static QString path;
+    return path;
 }
 
-// Qt's player is made, and its source set, only when a piece starts to play, from the event loop:
-// making it loads Qt Multimedia's back end, GStreamer's pipeline and the audio device (well over
-// 100 ms), which would otherwise hold up whatever the caller does next (a skin load opens its
-// first page right after the music). It is let go once the piece has ended.
-class QtMediaPlayer final : public MediaPlayer {
+// Each piece plays in a process of its own, started from the event loop once the piece is to
+// sound: Qt Multimedia, GStreamer and the audio device cost well over 100 ms of start-up and some
+// 20 MB that would otherwise stay in the program for good. The process ends with the piece, or is
+// ended when the player is closed.
+class ProcessMediaPlayer final : public MediaPlayer {
 public:
-    ~QtMediaPlayer() override
-    {
-        if (player_)
-            player_->stop();
-    }
+    explicit ProcessMediaPlayer(QString helper) : helper_(std::move(helper)) { }
+    ~ProcessMediaPlayer() override { stopProcess(); }
+
     void close() override
     {
         ++generation_;
         opened_ = false;
-        if (player_) {
-            player_->stop();
-            player_->setSource(QUrl());
-        }
+        playing_ = -1;
+        stopProcess();
     }
     void setFileName(QByteArrayView systemPath) override { fileName_ = systemPath.toByteArray(); }
     QByteArray fileName() const override { return fileName_; }
@@ -67,7 +45,7 @@ public:
         close();
         if (fileName_.isEmpty() || !fileExists(fileName_))
             return false;
-        source_ = QUrl::fromLocalFile(QFile::decodeName(toHostPath(fileName_)));
+        hostPath_ = toHostPath(fileName_);
         opened_ = true;
         qCInfo(lcSkin).noquote() << "media open:" << fromAnsi(fileName_) << "ok";
         return opened_;
@@ -76,47 +54,56 @@ public:
     {
         if (!opened_)
             return false;
+        stopProcess();
         playing_ = generation_;
-        const long generation = generation_;
-        QTimer::singleShot(0, &context_, [this, generation] {
-            // Closed or reopened since: that play is over.
-            if (generation != generation_ || playing_ != generation_)
-                return;
-            if (!player_)
-                create();
-            player_->setSource(source_);
-            if (player_->error() != QMediaPlayer::NoError) {
-                finish(MediaNotifyValue::Failure);
-                return;
-            }
-            player_->setPosition(0);
-            player_->play();
-        });
+        if (!startHeld())
+            scheduleStart();
         return true;
     }
 
-private:
-    void create()
+protected:
+    void startReleased() override
     {
-        player_ = std::make_unique<QMediaPlayer>();
-        audio_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audio_.get());
-        // Queued, so a handler may close or reopen the player without pulling it from under the
-        // signal that is being delivered.
-        QObject::connect(
-            player_.get(), &QMediaPlayer::mediaStatusChanged, &context_,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia)
-                    finish(MediaNotifyValue::Successful);
-            },
-            Qt::QueuedConnection);
-        QObject::connect(
-            player_.get(), &QMediaPlayer::errorOccurred, &context_,
-            [this](QMediaPlayer::Error, const QString& text) {
-                qCInfo(lcSkin).noquote() << "media error:" << text;
-                finish(MediaNotifyValue::Failure);
-            },
-            Qt::QueuedConnection);
+        if (playing_ == generation_ && !process_)
+            scheduleStart();
+    }
+
+private:
+    void scheduleStart()
+    {
+        const long generation = generation_;
+        QTimer::singleShot(0, &context_, [this, generation] {
+            // Closed, reopened, held again or already started since: not this start.
+            if (generation != generation_ || playing_ != generation_ || startHeld() || process_)
+                return;
+            launch();
+        });
+    }
+    void launch()
+    {
+        process_ = std::make_unique<QProcess>();
+        process_->setProgram(helper_);
+        process_->setArguments({QFile::decodeName(hostPath_)});
+        process_->setStandardOutputFile(QProcess::nullDevice());
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const long generation = generation_;
+        QObject::connect(process_.get(), &QProcess::finished, &context_,
+                         [this, generation](int code, QProcess::ExitStatus status) {
+                             qCInfo(lcSkin) << "media ended:" << (status == QProcess::NormalExit ? code : -1);
+                             if (generation == generation_)
+                                 finish(status == QProcess::NormalExit && code == 0 ? MediaNotifyValue::Successful
+                                                                                    : MediaNotifyValue::Failure);
+                         });
+        QObject::connect(process_.get(), &QProcess::errorOccurred, &context_,
+                         [this, generation](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart)
+                                 return;
+                             qCInfo(lcSkin) << "media: the player could not start";
+                             if (generation == generation_)
+                                 finish(MediaNotifyValue::Failure);
+                         });
+        qCInfo(lcSkin).noquote() << "media play:" << fromAnsi(fileName_);
+        process_->start();
     }
     void finish(MediaNotifyValue value)
     {
@@ -124,29 +111,35 @@ private:
         if (playing_ != generation_)
             return;
         playing_ = -1;
+        // Not deleted inside its own signal.
+        if (process_)
+            process_.release()->deleteLater();
         notify(value);
-        // Nothing plays now: the pipeline and the audio device are let go, unless the handler
-        // has started the next piece already.
-        QTimer::singleShot(0, &context_, [this] {
-            if (playing_ != -1 || !player_)
-                return;
-            player_.reset();
-            audio_.reset();
-        });
     }
+    void stopProcess()
+    {
+        if (!process_)
+            return;
+        auto process = std::move(process_);
+        process->disconnect(&context_);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
     // Queued work dies with the player.
     QObject context_;
-    // The output outlives the player that uses it.
-    std::unique_ptr<QAudioOutput> audio_;
-    std::unique_ptr<QMediaPlayer> player_;
+    QString helper_;
+    std::unique_ptr<QProcess> process_;
     QByteArray fileName_;
-    QUrl source_;
+    QByteArray hostPath_;
     bool opened_ = false;
     long generation_ = 0;
     long playing_ = -1;
 };
 
-// Without a back end: nothing opens, so the music code simply plays nothing.
+// Without the music program: nothing opens, so the music code simply plays nothing.
 class SilentMediaPlayer final : public MediaPlayer {
 public:
     void close() override { }
@@ -162,17 +155,31 @@ private:
 
 } // namespace
 
-bool mediaBackendAvailable()
+QString musicHelper()
 {
-    static const bool available = probePlaybin();
-    return available;
+    if (!helperOverride().isEmpty())
+        return QFileInfo(helperOverride()).isExecutable() ? helperOverride() : QString();
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {dir + QStringLiteral("/vornaly-music"), dir + QStringLiteral("/" VORNALY_INSTALL_MUSIC_HELPER)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+void setMusicHelper(const QString& path)
+{
+    helperOverride() = path;
 }
 
 std::unique_ptr<MediaPlayer> createMediaPlayer()
 {
-    if (mediaBackendAvailable())
-        return std::make_unique<QtMediaPlayer>();
-    qCInfo(lcSkin) << "media: GStreamer playbin missing, background music is off";
+    QString helper = musicHelper();
+    if (!helper.isEmpty())
+        return std::make_unique<ProcessMediaPlayer>(std::move(helper));
+    qCInfo(lcSkin) << "media: no music player program, background music is off";
     return std::make_unique<SilentMediaPlayer>();
 }
 

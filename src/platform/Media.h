@@ -4,6 +4,7 @@
 // and play() report failure by their result.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -26,21 +27,38 @@ public:
 
     void setNotifyHandler(std::function<void(MediaNotifyValue)> handler) { notify_ = std::move(handler); }
 
+    // While held, play() is accepted as always but the sound starts only when the hold is let go:
+    // the owner keeps the player's start-up work away from something that matters more.
+    void holdStart() { held_ = true; }
+    void releaseStart()
+    {
+        if (!held_)
+            return;
+        held_ = false;
+        startReleased();
+    }
+    bool startHeld() const { return held_; }
+
 protected:
     void notify(MediaNotifyValue value)
     {
         if (notify_)
             notify_(value);
     }
+    virtual void startReleased() { }
 
 private:
     std::function<void(MediaNotifyValue)> notify_;
+    bool held_ = false;
 };
 
-// GStreamer's playbin element is present (Qt Multimedia's back end crashes without it).
-bool mediaBackendAvailable();
-
-// The Qt Multimedia player; without the back end a player whose open() always fails.
+// The player: each piece plays in a process of its own (vornaly-music, Qt Multimedia on
+// GStreamer). Without that program, a player whose open() always fails.
 std::unique_ptr<MediaPlayer> createMediaPlayer();
+
+// The music player's program: beside the running program, else where an installed program has
+// it. Tests, which run from elsewhere, name it with setMusicHelper.
+QString musicHelper();
+void setMusicHelper(const QString& path);
 
 } // namespace platform

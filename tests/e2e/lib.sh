@@ -90,10 +90,13 @@ e2e_setup()
 }
 
 # The program beside its own config.ini (the program finds it through its own path, so it is a
-# copy, or a hard link where the file system allows it).
+# copy, or a hard link where the file system allows it), with its music player beside it.
 e2e_install_program()
 {
-    ln "$VORNALY_BIN" "$E2E_APP/vornaly" 2>/dev/null || cp "$VORNALY_BIN" "$E2E_APP/vornaly"
+    local f
+    for f in vornaly vornaly-music; do
+        ln "$(dirname "$VORNALY_BIN")/$f" "$E2E_APP/$f" 2>/dev/null || cp "$(dirname "$VORNALY_BIN")/$f" "$E2E_APP/$f"
+    done
 }
 
 # config.ini with the given text (Windows line ends, as a user would write it on Windows).

@@ -33,6 +33,7 @@ public:
     // Raise the control's events as the engine would.
     void raiseStatusText(const QString& text) { emit StatusTextChange(text); }
     void raiseTitle(const QString& title) { emit TitleChange(title); }
+    void raiseDocumentComplete(const QString& url, bool ok) { emit DocumentComplete(url, ok); }
     // True when a handler took the request.
     bool raiseNewWindow(const QString& url);
 

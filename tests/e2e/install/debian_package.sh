@@ -14,7 +14,7 @@ e2e_log "package: $(basename "$deb")"
 
 [ "$(dpkg-deb -f "$deb" Package)" = vornaly ] || e2e_fail "package name"
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/vornaly ./usr/bin/vornaly-gif ./usr/bin/vornaly-skin ./etc/xdg/vornaly/config.ini \
+for f in ./usr/bin/vornaly ./usr/bin/vornaly-gif ./usr/bin/vornaly-skin ./usr/libexec/vornaly/vornaly-music ./etc/xdg/vornaly/config.ini \
          ./usr/share/vornaly/skins/default/Skin.kzp ./usr/share/vornaly/skins/default/skin.bmp \
          ./usr/share/vornaly/skins/titlebar/Skin.kzp \
          ./usr/share/applications/invalid.vornaly.Vornaly.desktop ./usr/share/mime/packages/vornaly.xml \

@@ -1,6 +1,7 @@
 // The main window once started: its stored layout, dragging by the skin picture, ending, music
 // at destruction, dropped files.
 #include "support/MainFixture.h"
+#include "support/Wait.h"
 
 #include "windows/Image.h"
 
@@ -157,6 +158,19 @@ TEST_F(MainWindow, MusicClosesOnlyWhenPlayedToTheEnd)
     EXPECT_TRUE(player->isOpen());
     player->finish(platform::MediaNotifyValue::Successful);
     EXPECT_FALSE(player->isOpen());
+}
+
+// The skin's music sounds once the first page has loaded (or failed), or after a while without one.
+TEST_F(MainWindow, MusicWaitsForTheFirstPage)
+{
+    auto w = create();
+    EXPECT_TRUE(player->startHeld());
+    browser().raiseDocumentComplete(QStringLiteral("file:///nowhere.htm"), false);
+    EXPECT_FALSE(player->startHeld());
+
+    auto unloaded = create();
+    EXPECT_TRUE(player->startHeld());
+    EXPECT_TRUE(waitUntil([this] { return !player->startHeld(); }));
 }
 
 class DroppedFiles : public MainWindow {
