@@ -117,7 +117,7 @@ void TfrmMain::createControls()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    ImageBGD = new QLabel(this);
+    ImageBGD = new TPictureBox(this);
     ImageBGD->installEventFilter(this);
 
     myURLs = transparentLabel(this);
@@ -125,7 +125,8 @@ void TfrmMain::createControls()
     statusFont.setPixelSize(11);
     myURLs->setFont(statusFont);
 
-    ImageExit = transparentLabel(this);
+    ImageExit = new TPictureBox(this);
+    ImageExit->setAutoFillBackground(false);
     ImageExit->setCursor(Qt::PointingHandCursor);
     ImageExit->setToolTip(QStringLiteral("exit"));
     ImageExit->setScaledContents(true);

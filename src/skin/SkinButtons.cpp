@@ -1,7 +1,6 @@
 #include "skin/SkinButtons.h"
 
 #include <QMouseEvent>
-#include <QPixmap>
 #include <algorithm>
 
 #include "platform/Charset.h"
@@ -42,7 +41,7 @@ const char* tooltipOf(const QByteArray& section)
 
 } // namespace skin
 
-TSkinButton::TSkinButton(QWidget* parent) : QLabel(parent)
+TSkinButton::TSkinButton(QWidget* parent) : TPictureBox(parent)
 {
     setScaledContents(true);
     setCursor(Qt::PointingHandCursor);
@@ -159,7 +158,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
         return true;
     }
     std::string why;
-    const QImage picture = skin::loadPictureFile(button->imageFile, &why);
+    skin::Picture picture = skin::loadPictureFileAnimated(button->imageFile, &why);
     if (picture.isNull()) {
         qCInfo(lcSkin) << "button" << section.constData() << "skipped:" << why.c_str();
         return false;
@@ -167,7 +166,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
     auto control = std::make_unique<TSkinButton>();
     control->setGeometry(skin::clampPosition(button->left), skin::clampPosition(button->top),
                          skin::clampExtent(button->width), skin::clampExtent(button->height));
-    control->setPixmap(QPixmap::fromImage(picture));
+    control->setPicture(std::move(picture));
     QString tip = platform::fromAnsi(tooltip);
     info->imageFile = button->imageFile;
     if (jump) {

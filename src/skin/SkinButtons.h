@@ -2,13 +2,14 @@
 // The skin's hot-spot buttons: the registry of one load (myPlayControl), the record each button
 // carries (myControlInfo) and addSkinButton, which makes one button from one skin value.
 #include <QByteArray>
-#include <QLabel>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "skin/PictureBox.h"
 
 namespace skin {
 
@@ -31,7 +32,7 @@ struct myControlInfo {
 };
 
 // A picture control that runs its action on a left click; its record lives as long as it does.
-class TSkinButton : public QLabel {
+class TSkinButton : public TPictureBox {
     Q_OBJECT
 public:
     explicit TSkinButton(QWidget* parent = nullptr);

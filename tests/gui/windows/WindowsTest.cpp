@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/Drives.h"
+#include "skin/PictureBox.h"
 #include "skin/SkinPicture.h"
 #include "windows/Image.h"
 #include "windows/Splash.h"
