@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 
 #include "gif/GIFImage.h"
 
@@ -34,6 +35,12 @@ void TPictureBox::setPicture(skin::Picture picture)
     stopAnimation();
     animation_ = std::move(picture.animation);
     if (animation_) {
+        // The painter paints into the picture's own bitmap; the canvas is redrawn from it.
+        TGIFDrawOptions options = animation_->DrawOptions();
+        if (options.Contains(goDirectDraw)) {
+            options.Exclude(goDirectDraw);
+            animation_->SetDrawOptions(options);
+        }
         animation_->OnChange = [this](TGIFImage*) {
             if (!painting_)
                 update();
@@ -59,32 +66,44 @@ QRect TPictureBox::pictureRect() const
                                area);
 }
 
+bool TPictureBox::waitsForStart() const
+{
+    return animation_ && animation_->DrawOptions().Contains(goAnimate) && !animation_->CachedBitmap();
+}
+
+void TPictureBox::startAnimation()
+{
+    startPending_ = false;
+    if (!animation_ || !isVisible() || !waitsForStart())
+        return;
+    // The first Draw starts the painter and runs its calls until the first frame is there; an
+    // event handler among them may free this control, which is why this is no paint event.
+    const QPointer<TPictureBox> self(this);
+    canvas_ = std::make_unique<TGIFImageCanvas>(size());
+    animation_->Draw(*canvas_, pictureRect());
+    if (self)
+        update();
+}
+
 void TPictureBox::paintEvent(QPaintEvent* event)
 {
-    if (!animation_) {
+    if (!animation_ || !isVisible() || waitsForStart()) {
+        // The first frame until the painter has painted it; a hidden control (a grab) starts none.
         QLabel::paintEvent(event);
+        if (animation_ && isVisible() && !startPending_) {
+            startPending_ = true;
+            QTimer::singleShot(0, this, &TPictureBox::startAnimation);
+        }
         return;
     }
-    if (!canvas_ || canvas_->Surface().size() != size()) {
+    if (!canvas_ || canvas_->Surface().size() != size())
         canvas_ = std::make_unique<TGIFImageCanvas>(size());
-        // Only a painter drawing straight onto the canvas reports here outside a paint.
-        canvas_->OnChanged = [this](const QRect& rect) {
-            if (!painting_)
-                update(rect);
-        };
-    } else {
-        // Parts the animation leaves transparent show what lies under the control.
-        canvas_->Surface().fill(Qt::transparent);
-    }
-    // Drawing may run painter calls, and an event handler among them may free this control.
-    const QPointer<TPictureBox> self(this);
+    else
+        canvas_->Surface().fill(Qt::transparent); // what the animation leaves clear shows what is under it
+    // With the painter started this only stretches the picture's bitmap onto the canvas.
     painting_ = true;
     animation_->Draw(*canvas_, pictureRect());
-    if (!self)
-        return;
     painting_ = false;
-    if (!animation_ || !canvas_)
-        return;
     QPainter painter(this);
     painter.drawImage(event->rect(), canvas_->Surface(), event->rect());
 }

@@ -32,8 +32,12 @@ private:
     // Where the picture's logical screen goes, as the label places its pixmap.
     QRect pictureRect() const;
     void stopAnimation();
+    // Whether the painter has yet to be started by a first Draw.
+    bool waitsForStart() const;
+    void startAnimation();
 
     std::unique_ptr<TGIFImageCanvas> canvas_;
     std::unique_ptr<TGIFImage> animation_;
     bool painting_ = false;
+    bool startPending_ = false;
 };
