@@ -111,7 +111,9 @@ void TPictureBox::paintEvent(QPaintEvent* event)
 void TPictureBox::hideEvent(QHideEvent* event)
 {
     QLabel::hideEvent(event);
-    // Nothing is seen while hidden: the painter thread ends and the next paint starts it afresh.
+    // Nothing is seen while hidden: the painter thread ends, its bitmaps go, and the next paint
+    // starts it afresh.
     if (animation_)
         animation_->PaintStop();
+    canvas_.reset();
 }
