@@ -69,7 +69,8 @@ std::map<qint64, qint64> treeTicks(qint64 root)
 }
 
 // Milliseconds of CPU the tree used over the window; -1 when the program did not get that far.
-double cpuOver10s(const QString& program, const QStringList& arguments, const QString& workDir)
+// ownMs: the part of the program's own process (WebEngine's helpers make up the rest).
+double cpuOver10s(const QString& program, const QStringList& arguments, const QString& workDir, double* ownMs)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,8 +81,10 @@ double cpuOver10s(const QString& program, const QStringList& arguments, const QS
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setReadChannel(QProcess::StandardError);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(10000)) {
+        std::fprintf(stderr, "%s does not start\n", qPrintable(program));
         return -1;
+    }
     QElapsedTimer timer;
     timer.start();
     QByteArray seen;
@@ -106,13 +109,23 @@ double cpuOver10s(const QString& program, const QStringList& arguments, const QS
         window.start();
         drain(10000);
         const auto after = treeTicks(process.processId());
+        if (process.state() != QProcess::Running || after.empty()) {
+            std::fprintf(stderr, "%s ended early:\n%s\n", qPrintable(program), seen.right(3000).constData());
+            return -1;
+        }
         const double seconds = window.nsecsElapsed() / 1e9;
-        qint64 ticks = 0;
+        qint64 ticks = 0, own = 0;
         for (const auto& [pid, t] : after) {
             const auto it = before.find(pid);
-            ticks += t - (it == before.end() ? 0 : it->second);
+            const qint64 used = t - (it == before.end() ? 0 : it->second);
+            ticks += used;
+            if (pid == process.processId())
+                own = used;
         }
-        ms = double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK)) * (10.0 / seconds);
+        const double perTick = 1000.0 / double(sysconf(_SC_CLK_TCK)) * (10.0 / seconds);
+        ms = double(ticks) * perTick;
+        if (ownMs)
+            *ownMs = double(own) * perTick;
     }
     process.kill();
     process.waitForFinished(10000);
@@ -146,7 +159,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const QString binaryDir = QStringLiteral(VORNALY_BINARY_DIR);
     const QString vornaly = binaryDir + "/vornaly";
-    const QString bare = QCoreApplication::applicationDirPath() + "/vornaly-bench-bare";
+    const QString bare = binaryDir + "/bench/startup/vornaly-bench-bare";
     const QString demo = binaryDir + "/skins/default";
 
     // The still skin: the animated pictures replaced by stills of the same size.
@@ -174,18 +187,24 @@ int main(int argc, char** argv)
                   .toUtf8());
     out.close();
 
-    std::vector<double> animated, stills, peer;
+    std::vector<double> animated, stills, peer, animatedOwn, peerOwn;
     for (int i = 0; i < runs; ++i) {
         // The program reads its music relative to the current directory: start it from its folder.
-        const double a = cpuOver10s(vornaly, {demo + "/Skin.kzp"}, binaryDir);
-        const double s = cpuOver10s(vornaly, {still + "/Skin.kzp"}, binaryDir);
-        const double b = cpuOver10s(bare, {pagePath}, binaryDir);
+        double aOwn = 0, bOwn = 0;
+        const double a = cpuOver10s(vornaly, {demo + "/Skin.kzp"}, binaryDir, &aOwn);
+        const double s = cpuOver10s(vornaly, {still + "/Skin.kzp"}, binaryDir, nullptr);
+        const double b = cpuOver10s(bare, {pagePath}, binaryDir, &bOwn);
         if (a < 0 || s < 0 || b < 0) {
-            std::fprintf(stderr, "run %d: a program did not show its first page\n", i + 1);
+            std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1,
+                         a < 0       ? "vornaly (animated)"
+                             : s < 0 ? "vornaly (stills)"
+                                     : "the bare WebEngine program");
             return 1;
         }
-        std::printf("run %d: vornaly animated %.0f ms, vornaly still %.0f ms, bare WebEngine page %.0f ms\n", i + 1, a,
-                    s, b);
+        std::printf(
+            "run %d: vornaly animated %.0f ms (own process %.0f), vornaly still %.0f ms, bare WebEngine page %.0f "
+            "ms (own process %.0f)\n",
+            i + 1, a, aOwn, s, b, bOwn);
         animated.push_back(a);
         stills.push_back(s);
         peer.push_back(b);
