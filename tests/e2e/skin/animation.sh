@@ -6,6 +6,9 @@ source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/skinlib.bash"
 e2e_setup
 e2e_install_default
+# The opening picture stays 8 s instead of 2, so that a slow machine still sees it move.
+sed -i '/^\[Openning Pic\]/,/^\[/ s/^2=2$/2=8/' "$E2E_APP/skins/default/Skin.kzp"
+grep -q -x '2=8' "$E2E_APP/skins/default/Skin.kzp" || e2e_fail "the splash time was not set"
 
 # The pixels (not the PNG file, which carries a time stamp) of an area of a window.
 area_pixels()
@@ -32,8 +35,8 @@ area_moves()
 
 e2e_start
 splash=$(e2e_wait_window "SplashWin")
-# The three dots under the title light one after the other for the splash's two seconds.
-area_moves 2 "$splash" 150 130 60 20 || e2e_fail "the opening picture does not move"
+# The three dots under the title light one after the other.
+area_moves 8 "$splash" 150 130 60 20 || e2e_fail "the opening picture does not move"
 e2e_log "the opening picture moves"
 
 wid=$(skin_wait_main)

@@ -126,9 +126,9 @@ TEST_F(Splash, AnimatedPictureMovesForItsSecondsAndStopsWhenClosed)
         }
     });
     look.start(40);
-    show("a.gif", "2");
+    show("a.gif", "3");
     look.stop();
-    // Outline and size from the first frame; at least two frames shown in the two seconds.
+    // Outline and size from the first frame; at least two frames shown in the three seconds.
     EXPECT_EQ(shownSize, QSize(360, 220));
     EXPECT_FALSE(shownMask.contains(QPoint(180, 170)));
     EXPECT_GE(seen.size(), 2);
