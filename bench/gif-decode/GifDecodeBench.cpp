@@ -8,9 +8,10 @@
 // frames' pixel buffers (the reader's working set; the decoder's tables live on the stack).
 #include "gif/GIFImage.h"
 
+#include "GifBenchInput.h"
+
 #include <benchmark/benchmark.h>
 #ifdef VORNALY_HAVE_WUFFS
-#include "GifBenchInput.h"
 #include "WuffsPeer.h"
 #endif
 #include <gif_lib.h>

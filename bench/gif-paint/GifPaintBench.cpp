@@ -11,10 +11,11 @@
 #include "gif/GIFImage.h"
 #include "gif/internal/GIFCompose.h"
 
+#include "GifBenchInput.h"
+
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #ifdef VORNALY_HAVE_WUFFS
-#include "GifBenchInput.h"
 #include "WuffsPeer.h"
 #endif
 
