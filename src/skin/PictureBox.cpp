@@ -78,9 +78,10 @@ void TPictureBox::startAnimation()
         return;
     // The first Draw starts the painter and runs its calls until the first frame is there; an
     // event handler among them may free this control, which is why this is no paint event.
+    // The canvas is this call's own, so that nothing a handler does can take it away meanwhile.
     const QPointer<TPictureBox> self(this);
-    canvas_ = std::make_unique<TGIFImageCanvas>(size());
-    animation_->Draw(*canvas_, pictureRect());
+    TGIFImageCanvas canvas(size());
+    animation_->Draw(canvas, pictureRect());
     if (self)
         update();
 }
