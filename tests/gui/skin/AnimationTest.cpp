@@ -94,12 +94,12 @@ TEST(PictureBox, StretchedOrPlacedAsTheLabelPlacesItsPicture)
     }
 }
 
-// The animation's own event handler frees the control, or replaces its picture, while the
-// painter that raised the event waits for it.
-TEST(PictureBox, FreedOrReplacedFromItsAnimationsEvent)
+// The animation's own event handler frees the control, replaces its picture or hides it, while
+// the painter that raised the event waits for it.
+TEST(PictureBox, FreedReplacedOrHiddenFromItsAnimationsEvent)
 {
-    enum Action { Free, Replace };
-    for (const Action action : {Free, Replace}) {
+    enum Action { Free, Replace, Hide };
+    for (const Action action : {Free, Replace, Hide}) {
         for (auto event : {&TGIFImage::OnAnimationStart, &TGIFImage::OnAfterFrame, &TGIFImage::OnAnimationLoop}) {
             QWidget form;
             form.resize(40, 40);
@@ -113,15 +113,21 @@ TEST(PictureBox, FreedOrReplacedFromItsAnimationsEvent)
                 done = true;
                 if (action == Free)
                     delete box.data();
-                else
+                else if (action == Replace)
                     box->setPicture(skin::Picture(QImage(8, 8, QImage::Format_RGB32)));
+                else
+                    box->hide();
             };
             form.show();
             EXPECT_TRUE(waitUntil([&] { return done; }));
             EXPECT_EQ(box.isNull(), action == Free);
-            if (box) {
+            if (action == Replace) {
                 EXPECT_FALSE(box->animation());
                 EXPECT_EQ(box->pixmap().size(), QSize(8, 8));
+            }
+            if (action == Hide) {
+                ASSERT_TRUE(box->animation());
+                EXPECT_FALSE(painting(box->animation()));
             }
             // The events go on being processed with nothing left behind.
             waitUntil([] { return false; }, 150);
