@@ -19,32 +19,53 @@ save $d/skin.bmp -size 760x520 xc:'#ff00ff' +antialias \
   -fill '#ff00ff' -draw "rectangle 0,250 10,300" -draw "rectangle 749,250 759,300" \
   -fill '#9fb4d8' -font $bold -pointsize 13 -draw "text 588,502 'Vornaly'"
 
-# Browser buttons: a disc with a glyph.
-button() {
-  local out=$1 glyph=$2
+# Browser buttons and the exit picture: a disc with a glyph, and its looks: lighter under the
+# pointer ("-hover"), darker and pushed down a pixel while pressed ("-down"), ringed in yellow
+# with the keyboard focus ("-focus").
+disc() {
+  local out=$1 glyph=$2 size=$3 fill=$4 shift=$5 ring=$6
+  local extra=()
+  [ "$ring" = ring ] && extra=(-fill none -stroke '#ffd54f' -strokewidth 2 -draw "circle 16,16 16,1" -stroke none)
   save $d/pictures/$out -size 32x32 xc:'#33476e' +antialias \
-    -fill '#5d7bb5' -draw "circle 16,16 16,2" -fill white -font $bold -pointsize 18 \
-    -gravity center -draw "text 0,0 '$glyph'"
+    -fill "$fill" -draw "circle 16,16 16,2" "${extra[@]}" -fill white -font $bold -pointsize "$size" \
+    -gravity center -draw "text 0,$shift '$glyph'"
 }
-button back.bmp '<'
-button forward.bmp '>'
-button stop.bmp 'X'
-button home.bmp 'H'
-save $d/pictures/exit.bmp -size 32x32 xc:'#33476e' +antialias \
-  -fill '#c0392b' -draw "circle 16,16 16,2" -fill white -font $bold -pointsize 16 -gravity center -draw "text 0,0 'Q'"
+button() {
+  local name=$1 glyph=$2 size=${3:-18} normal=${4:-'#5d7bb5'} light=${5:-'#86a3dc'} dark=${6:-'#3d5a94'}
+  disc $name.bmp "$glyph" "$size" "$normal" 0 no
+  disc $name-hover.bmp "$glyph" "$size" "$light" 0 no
+  disc $name-down.bmp "$glyph" "$size" "$dark" 1 no
+  disc $name-focus.bmp "$glyph" "$size" "$normal" 0 ring
+}
+button back '<'
+button forward '>'
+button reload 'R'
+button stop 'X'
+button home 'H'
+button exit 'Q' 16 '#c0392b' '#e74c3c' '#922b21'
 
-# Jump buttons: a labelled plate.
+# Jump buttons: a labelled plate; under the pointer its label turns yellow, pressed it sinks a
+# pixel on a darker plate. They have no focus picture: the program outlines the focused one.
 plate() {
-  local out=$1 label=$2 colour=$3
+  local out=$1 label=$2 colour=$3 text=${4:-white} shift=${5:-0} shade=${6:-}
+  local extra=()
+  [ -n "$shade" ] && extra=(-fill '#00000060' -draw "roundrectangle 0,0 95,25 8,8")
   save $d/pictures/$out -size 96x26 xc:'#33476e' +antialias \
-    -fill "$colour" -draw "roundrectangle 0,0 95,25 8,8" -fill white -font $font -pointsize 11 \
-    -gravity center -draw "text 0,0 '$label'"
+    -fill "$colour" -draw "roundrectangle 0,0 95,25 8,8" "${extra[@]}" -fill "$text" -font $font -pointsize 11 \
+    -gravity center -draw "text 0,$shift '$label'"
 }
-plate jump-web.bmp 'Web page' '#2e7d32'
-plate jump-window.bmp 'New window' '#6a1b9a'
-plate jump-page.bmp 'Skin page' '#00838f'
-plate jump-run.bmp 'EXE::' '#ef6c00'
-plate jump-args.bmp 'EXE :' '#ad1457'
+plates() {
+  local name=$1 label=$2 colour=$3
+  plate $name.bmp "$label" "$colour"
+  plate $name-hover.bmp "$label" "$colour" '#ffd54f'
+  plate $name-down.bmp "$label" "$colour" '#ffd54f' 1 shade
+}
+plates jump-web 'Web page' '#2e7d32'
+plates jump-window 'New window' '#6a1b9a'
+plates jump-page 'Skin page' '#00838f'
+plates jump-run 'EXE::' '#ef6c00'
+plates jump-args 'EXE :' '#ad1457'
+plates jump-info 'About' '#455a64'
 
 # The picture the table shows when "drop-me.txt" is dropped on the window.
 save $d/pictures/dropped.bmp -size 200x100 xc:'#fff3e0' +antialias \
@@ -87,6 +108,7 @@ for i in $(seq 0 7); do
     "$frames/reload-$i.png"
 done
 animate $d/pictures/reload.gif 10 "$frames"/reload-*.png
+rm -f $d/pictures/reload.bmp # the button's own look is the animation; its other looks stay still
 
 for i in $(seq 0 15); do
   x=$((i * 8 - 20))
@@ -96,6 +118,7 @@ for i in $(seq 0 15); do
     "$frames/logo-$(printf %02d "$i").png"
 done
 animate $d/pictures/about.gif 6 "$frames"/logo-*.png
+rm -f $d/pictures/jump-info.bmp
 
 for i in 0 1 2 3; do
   dots=()

@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/StartRules.h"
+#include "browse/DownloadDialog.h"
 #include "platform/Application.h"
 #include "platform/Charset.h"
 #include "platform/Convert.h"
@@ -11,6 +12,7 @@
 #include "platform/Ini.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
+#include "skin/SkinButtons.h"
 #include "skin/SkinChooser.h"
 #include "skin/SkinFile.h"
 #include "windows/Splash.h"
@@ -77,6 +79,7 @@ TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()>
     s.cursorPosition = platform::cursorPosition;
     s.terminate = std::move(terminate);
     s.runOpenDialog = execSkinPackageDialog;
+    s.chooseDownloadPath = browse::execDownloadDialog;
     s.showSplash = [](const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds) {
         if (!SplashWin)
             return;
@@ -125,12 +128,14 @@ void TfrmMain::createControls()
     statusFont.setPixelSize(11);
     myURLs->setFont(statusFont);
 
-    ImageExit = new TPictureBox(this);
-    ImageExit->setAutoFillBackground(false);
+    auto* exit = new TSkinButton(this);
+    exit->setAutoFillBackground(false);
+    exit->setClickOnRelease(true);
+    exit->setAction([this](TSkinButton*) { Close1Click(); });
+    ImageExit = exit;
     ImageExit->setCursor(Qt::PointingHandCursor);
     ImageExit->setToolTip(QStringLiteral("exit"));
     ImageExit->setScaledContents(true);
-    ImageExit->installEventFilter(this);
 
     ImageBGDB = new QLabel(this);
 
@@ -191,6 +196,7 @@ void TfrmMain::connectBrowser()
     connect(myHTML, &TWebBrowser_V1::StatusTextChange, this, &TfrmMain::WebBrowser_V11StatusTextChange);
     connect(myHTML, &TWebBrowser_V1::TitleChange, this, &TfrmMain::WebBrowser_V11TitleChange);
     connect(myHTML, &TWebBrowser_V1::NewWindow, this, &TfrmMain::myHTMLNewWindow, Qt::DirectConnection);
+    connect(myHTML, &TWebBrowser_V1::FileDownload, this, &TfrmMain::myHTMLFileDownload, Qt::DirectConnection);
 }
 
 void TfrmMain::FormCreate()
@@ -330,12 +336,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         default: break;
-        }
-    } else if (watched == ImageExit && event->type() == QEvent::MouseButtonRelease) {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && ImageExit->rect().contains(e->position().toPoint())) {
-            Close1Click();
-            return true;
         }
     } else if (watched == myURLa->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);

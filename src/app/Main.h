@@ -39,6 +39,9 @@ struct TfrmMainServices {
     std::function<void()> terminate;
     // Shows the skin package dialog: the chosen package (system path), or nothing when cancelled.
     std::function<std::optional<QByteArray>(QFileDialog&)> runOpenDialog;
+    // Asks where to save a download, starting at the proposed host path: the chosen host path, or
+    // nothing when cancelled (then nothing is saved).
+    std::function<std::optional<QString>(QWidget* owner, const QString& proposedPath)> chooseDownloadPath;
     // Shows the splash modally with the picture (relative to skinDir) and the seconds.
     std::function<void(const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds)>
         showSplash;
@@ -112,8 +115,14 @@ public:
     void WebBrowser_V11StatusTextChange(const QString& Text);
     void WebBrowser_V11TitleChange(const QString& Text);
     void myHTMLNewWindow(const QString& URL, bool& Processed);
+    void myHTMLFileDownload(const QString& URL, const QString& ProposedPath, QString& ChosenPath);
     // Every key pressed in the address box (Qt key code); the key goes on to the box unchanged.
     void myURLaKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // The skin's browser buttons and the browser keys both end here.
+    void browserCommand(skin::BrowserCommand command);
+    // A key that nothing below the window took (the page, the address box, a button): the usual
+    // browser keys. True when the key meant something here.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
 
     // Dropped files (MainDrop.cpp): host paths as the desktop delivered them.
     void onFilesDropped(const QList<QByteArray>& hostPaths);
@@ -122,6 +131,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

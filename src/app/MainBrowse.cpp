@@ -4,14 +4,19 @@
 #include "app/Config.h"
 #include "browse/AddressBox.h"
 #include "browse/BrowserEvents.h"
+#include "browse/BrowserKeys.h"
 #include "browse/Dispatch.h"
 #include "browse/Navigate.h"
 #include "browse/Search.h"
 #include "platform/Charset.h"
+#include "platform/Logging.h"
 #include "skin/SkinButtons.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -70,8 +75,64 @@ void TfrmMain::myHTMLNewWindow(const QString& URL, bool& Processed)
     browse::openNewWindowRequest(URL, Processed, skinDir + skinFileName);
 }
 
+void TfrmMain::myHTMLFileDownload(const QString&, const QString& ProposedPath, QString& ChosenPath)
+{
+    // Without a place chosen nothing is saved.
+    const std::optional<QString> chosen =
+        services_.chooseDownloadPath ? services_.chooseDownloadPath(this, ProposedPath) : std::nullopt;
+    qCInfo(lcBrowse).noquote() << "save place offered" << ProposedPath << "chosen"
+                               << chosen.value_or(QStringLiteral("(none)"));
+    ChosenPath = chosen.value_or(QString());
+}
+
 void TfrmMain::myURLaKeyDown(int Key, Qt::KeyboardModifiers)
 {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         navigateTo(platform::toAnsi(myURLa->currentText()));
+}
+
+void TfrmMain::browserCommand(skin::BrowserCommand command)
+{
+    switch (command) {
+    case skin::BrowserCommand::GoBack: myHTML->GoBack(); break;
+    case skin::BrowserCommand::GoForward: myHTML->GoForward(); break;
+    case skin::BrowserCommand::Refresh: myHTML->Refresh(); break;
+    case skin::BrowserCommand::Stop: myHTML->Stop(); break;
+    case skin::BrowserCommand::GoHome: myHTML->GoHome(); break;
+    }
+}
+
+bool TfrmMain::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    const std::optional<browse::BrowserKey> command = browse::browserKeyFor(Key, Shift);
+    if (!command)
+        return false;
+    // A skin without an address box has nowhere to type.
+    if (*command == browse::BrowserKey::FocusAddress && myURLa->isHidden())
+        return false;
+    qCInfo(lcBrowse).noquote() << "browser key:" << QKeySequence(QKeyCombination(Shift, Qt::Key(Key))).toString()
+                               << "->" << browse::browserKeyName(*command);
+    switch (*command) {
+    case browse::BrowserKey::Back: browserCommand(skin::BrowserCommand::GoBack); break;
+    case browse::BrowserKey::Forward: browserCommand(skin::BrowserCommand::GoForward); break;
+    case browse::BrowserKey::Reload: browserCommand(skin::BrowserCommand::Refresh); break;
+    case browse::BrowserKey::Stop: browserCommand(skin::BrowserCommand::Stop); break;
+    case browse::BrowserKey::Home: browserCommand(skin::BrowserCommand::GoHome); break;
+    case browse::BrowserKey::FocusAddress:
+        myURLa->setFocus(Qt::ShortcutFocusReason);
+        myURLa->lineEdit()->selectAll();
+        break;
+    case browse::BrowserKey::ZoomIn: myHTML->Zoom(browse::ZoomChange::In); break;
+    case browse::BrowserKey::ZoomOut: myHTML->Zoom(browse::ZoomChange::Out); break;
+    case browse::BrowserKey::ZoomReset: myHTML->Zoom(browse::ZoomChange::Reset); break;
+    }
+    return true;
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    if (FormKeyDown(event->key(), event->modifiers()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }

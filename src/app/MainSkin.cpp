@@ -89,15 +89,7 @@ skin::SkinTarget TfrmMain::skinTarget()
     skin::SkinServices services;
     services.navigateTo = [this](const QByteArray& address) { navigateTo(address); };
     services.resolveContentDrive = [](const QByteArray& value) { return browse::resolveContentDrive(value); };
-    services.browserCommand = [this](skin::BrowserCommand command) {
-        switch (command) {
-        case skin::BrowserCommand::GoBack: myHTML->GoBack(); break;
-        case skin::BrowserCommand::GoForward: myHTML->GoForward(); break;
-        case skin::BrowserCommand::Refresh: myHTML->Refresh(); break;
-        case skin::BrowserCommand::Stop: myHTML->Stop(); break;
-        case skin::BrowserCommand::GoHome: myHTML->GoHome(); break;
-        }
-    };
+    services.browserCommand = [this](skin::BrowserCommand command) { browserCommand(command); };
     services.jump = [this](TSkinButton* button) { dispatchJump(button); };
     services.fail = [this](const char* message) { fail(message); };
     const skin::SkinControls controls{.form = this,

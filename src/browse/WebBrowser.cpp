@@ -1,17 +1,44 @@
 #include "browse/WebBrowser.h"
 
+#include "browse/WebDownloads.h"
 #include "platform/Logging.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) : TWebBrowser_V1(parent), view_(new QWebEngineView(this))
+namespace {
+
+browse::RenderEnd renderEndOf(QWebEnginePage::RenderProcessTerminationStatus status)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus: return browse::RenderEnd::Normal;
+    case QWebEnginePage::AbnormalTerminationStatus: return browse::RenderEnd::Abnormal;
+    case QWebEnginePage::CrashedTerminationStatus: return browse::RenderEnd::Crashed;
+    case QWebEnginePage::KilledTerminationStatus: return browse::RenderEnd::Killed;
+    }
+    return browse::RenderEnd::Abnormal;
+}
+
+} // namespace
+
+TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
+    TWebBrowser_V1(parent),
+    view_(new QWebEngineView(this)),
+    downloads_(new TWebEngineDownloads(*this, *view_->page()))
+{
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(view_);
+    createStoppedPage();
+    stack_->setCurrentWidget(view_);
     setFocusProxy(view_);
 
     // The owner decides what a right click shows; the engine's own menu is not offered.
@@ -22,13 +49,78 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) : TWebBrowser_V1(parent), 
     QWebEnginePage* page = view_->page();
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { emit StatusTextChange(url); });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        loading_ = true;
         emit StatusTextChange(QStringLiteral("Opening page ") + view_->page()->requestedUrl().toString());
     });
-    connect(page, &QWebEnginePage::loadFinished, this, &TWebEngineBrowser::onLoadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, &TWebEngineBrowser::onLoadingChanged);
     // Title events on every change of the page shown, not only when the text changes.
     connect(page, &QWebEnginePage::urlChanged, this, [this] { emit TitleChange(view_->title()); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { emit TitleChange(title); });
     connect(page, &QWebEnginePage::newWindowRequested, this, &TWebEngineBrowser::onNewWindowRequested);
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, &TWebEngineBrowser::logRenderProcess);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                onRenderEnded(renderEndOf(status), exitCode);
+            });
+}
+
+void TWebEngineBrowser::createStoppedPage()
+{
+    stopped_ = new QWidget(this);
+    stopped_->setObjectName(QStringLiteral("stoppedPage"));
+    stopped_->setAutoFillBackground(true);
+    QPalette pal = stopped_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+    stopped_->setPalette(pal);
+
+    auto* title = new QLabel(QStringLiteral("This page stopped working"), stopped_);
+    QFont big = title->font();
+    big.setPixelSize(20);
+    big.setBold(true);
+    title->setFont(big);
+    stoppedText_ = new QLabel(stopped_);
+    stoppedText_->setWordWrap(true);
+    stoppedText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    stoppedText_->setTextFormat(Qt::PlainText);
+    tryAgain_ = new QPushButton(QStringLiteral("Try again"), stopped_);
+    tryAgain_->setObjectName(QStringLiteral("tryAgain"));
+    connect(tryAgain_, &QPushButton::clicked, this, &TWebEngineBrowser::tryAgain);
+
+    auto* layout = new QVBoxLayout(stopped_);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch(1);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    // No alignment: a wrapped label only gets the height it needs when it spans the layout.
+    layout->addWidget(stoppedText_);
+    layout->addSpacing(12);
+    layout->addWidget(tryAgain_, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    stack_->addWidget(stopped_);
+}
+
+bool TWebEngineBrowser::showsStoppedPage() const
+{
+    return stack_->currentWidget() == stopped_;
+}
+
+void TWebEngineBrowser::leaveStoppedPage()
+{
+    recovery_.reset();
+    if (!showsStoppedPage())
+        return;
+    const bool hadFocus = stopped_->isAncestorOf(QApplication::focusWidget());
+    stack_->setCurrentWidget(view_);
+    setFocusProxy(view_);
+    if (hadFocus)
+        view_->setFocus();
+}
+
+void TWebEngineBrowser::tryAgain()
+{
+    qCInfo(lcBrowse).noquote() << "try again:" << LocationURL();
+    leaveStoppedPage();
+    reloadAfterRenderEnd();
 }
 
 void TWebEngineBrowser::Navigate(const QString& URL)
@@ -39,24 +131,33 @@ void TWebEngineBrowser::Navigate(const QString& URL)
         return;
     if (home_.isEmpty())
         home_ = url;
+    leaveStoppedPage();
+    downloads_->noteNavigation(url);
     view_->load(url);
 }
 
 void TWebEngineBrowser::GoBack()
 {
     qCInfo(lcBrowse) << "GoBack";
+    leaveStoppedPage();
     view_->back();
 }
 
 void TWebEngineBrowser::GoForward()
 {
     qCInfo(lcBrowse) << "GoForward";
+    leaveStoppedPage();
     view_->forward();
 }
 
 void TWebEngineBrowser::Refresh()
 {
     qCInfo(lcBrowse) << "Refresh";
+    if (showsStoppedPage()) {
+        tryAgain();
+        return;
+    }
+    leaveStoppedPage();
     view_->reload();
 }
 
@@ -69,8 +170,17 @@ void TWebEngineBrowser::Stop()
 void TWebEngineBrowser::GoHome()
 {
     qCInfo(lcBrowse) << "GoHome";
-    if (!home_.isEmpty())
-        view_->load(home_);
+    if (home_.isEmpty())
+        return;
+    leaveStoppedPage();
+    view_->load(home_);
+}
+
+void TWebEngineBrowser::Zoom(browse::ZoomChange change)
+{
+    const double factor = browse::nextZoomFactor(view_->zoomFactor(), change);
+    qCInfo(lcBrowse) << "Zoom" << factor;
+    view_->setZoomFactor(factor);
 }
 
 QString TWebEngineBrowser::LocationURL() const
@@ -78,8 +188,36 @@ QString TWebEngineBrowser::LocationURL() const
     return view_->url().toString();
 }
 
+void TWebEngineBrowser::logRenderProcess()
+{
+    // Named once per process, so a user (or a test) can tell which one shows the page.
+    const qint64 pid = view_->page()->renderProcessPid();
+    if (pid <= 0 || pid == loggedRenderProcess_)
+        return;
+    loggedRenderProcess_ = pid;
+    qCInfo(lcBrowse) << "render process" << pid;
+}
+
+void TWebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus: return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus: onLoadFinished(true); return;
+    case QWebEngineLoadingInfo::LoadFailedStatus: onLoadFinished(false); return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stop, or an address that turned out to be a file to open or save: nothing failed.
+        loading_ = false;
+        qCInfo(lcBrowse).noquote() << "page stopped:" << info.url().toString();
+        emit StatusTextChange(QStringLiteral("Stopped"));
+        emit TitleChange(view_->title());
+        return;
+    }
+}
+
 void TWebEngineBrowser::onLoadFinished(bool ok)
 {
+    loading_ = false;
+    logRenderProcess();
     const QString url = view_->url().toString();
     if (ok) {
         qCInfo(lcBrowse).noquote() << "page loaded:" << url;
@@ -89,6 +227,54 @@ void TWebEngineBrowser::onLoadFinished(bool ok)
         emit StatusTextChange(QStringLiteral("Cannot open ") + url);
     }
     emit TitleChange(view_->title());
+}
+
+void TWebEngineBrowser::onRenderEnded(browse::RenderEnd end, int exitCode)
+{
+    const browse::RenderAction action = recovery_.onRenderEnded(end, browse::RenderRecovery::Clock::now());
+    const QString ended = QStringLiteral("render process ended: %1, exit code %2")
+                              .arg(QLatin1String(browse::renderEndName(end)))
+                              .arg(exitCode);
+    switch (action) {
+    case browse::RenderAction::None: qCInfo(lcBrowse).noquote() << ended; break;
+    case browse::RenderAction::Reload:
+        qCInfo(lcBrowse).noquote() << ended << "- loading" << LocationURL() << "again";
+        // Not from inside the engine's own notification.
+        QTimer::singleShot(0, this, &TWebEngineBrowser::reloadAfterRenderEnd);
+        break;
+    case browse::RenderAction::GiveUp: showStoppedPage(ended); break;
+    }
+}
+
+void TWebEngineBrowser::showStoppedPage(const QString& ended)
+{
+    qCInfo(lcBrowse).noquote() << ended << "- the page stopped working:" << LocationURL();
+    if (showsStoppedPage())
+        return;
+    // The address box above shows which page it is.
+    stoppedText_->setText(
+        QStringLiteral("It was opened again %1 times and stopped each time soon after.").arg(recovery_.reloads()));
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    stack_->setCurrentWidget(stopped_);
+    // Focus given to the control (a click, Tab) lands on the button while the page is away.
+    setFocusProxy(tryAgain_);
+    if (hadFocus)
+        tryAgain_->setFocus();
+    emit StatusTextChange(QStringLiteral("This page stopped working"));
+}
+
+void TWebEngineBrowser::reloadAfterRenderEnd()
+{
+    QWebEnginePage* page = view_->page();
+    const QUrl requested = page->requestedUrl();
+    // A load that died before it was shown is started again as it was asked for; a page that
+    // was shown is reloaded, which keeps its place in the history.
+    if (view_->url().isEmpty() && requested.isEmpty())
+        return;
+    if (view_->url().isEmpty() || (loading_ && !requested.isEmpty() && requested != view_->url()))
+        view_->load(requested);
+    else
+        view_->reload();
 }
 
 void TWebEngineBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request)

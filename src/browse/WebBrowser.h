@@ -2,6 +2,12 @@
 // The embedded browser control as the main window sees it: a child widget that loads addresses,
 // keeps its own history and home page, and reports what it does through three events. The real
 // one is Qt WebEngine; tests use a recording double.
+//
+// Keys the page leaves alone come back to the control's widget chain unaccepted, so the window
+// above sees only what the page did not take.
+#include "browse/BrowserKeys.h"
+#include "browse/RenderRecovery.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -20,6 +26,8 @@ public:
     virtual void Refresh() = 0;
     virtual void Stop() = 0;
     virtual void GoHome() = 0;
+    // Page zoom: one step in or out, or back to 100 %.
+    virtual void Zoom(browse::ZoomChange change) = 0;
     // Address of the page now shown.
     virtual QString LocationURL() const = 0;
 
@@ -30,16 +38,28 @@ signals:
     // A page asks for a new window. A handler that sets Processed keeps the control from
     // opening one of its own. Delivered synchronously: Processed is read after the emit.
     void NewWindow(const QString& URL, bool& Processed);
+    // A page offers a file the control cannot show, to be saved. A handler that sets ChosenPath
+    // (a host path) has the file saved there; left empty, nothing is saved. ProposedPath is the
+    // file's name in the user's downloads folder. Delivered synchronously, like NewWindow.
+    void FileDownload(const QString& URL, const QString& ProposedPath, QString& ChosenPath);
 };
 
 // Makes the browser control of a main window.
 using TWebBrowserFactory = std::function<TWebBrowser_V1*(QWidget* parent)>;
 
+class QLabel;
+class QPushButton;
+class QStackedLayout;
 class QWebEnginePage;
 class QWebEngineView;
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
+class TWebEngineDownloads;
 
 // The control on Qt WebEngine. Its home page is the first address it was asked to open.
+// When the page's render process dies the page is loaded again; when it keeps dying, a stopped
+// page with a "Try again" button takes the page area until the user asks for a page again. The
+// history stays as the engine keeps it.
 class TWebEngineBrowser : public TWebBrowser_V1 {
     Q_OBJECT
 public:
@@ -51,16 +71,38 @@ public:
     void Refresh() override;
     void Stop() override;
     void GoHome() override;
+    void Zoom(browse::ZoomChange change) override;
     QString LocationURL() const override;
 
     QWebEngineView* view() const { return view_; }
+    // The stopped page, shown once the render process kept dying.
+    QWidget* stoppedPage() const { return stopped_; }
+    bool showsStoppedPage() const;
+    // As the stopped page's button: a fresh start with the same address.
+    void tryAgain();
 
 private:
+    void createStoppedPage();
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onLoadFinished(bool ok);
+    void logRenderProcess();
+    void onRenderEnded(browse::RenderEnd end, int exitCode);
+    void reloadAfterRenderEnd();
+    void showStoppedPage(const QString& ended);
+    // Any command that asks for a page leaves the stopped page and starts afresh.
+    void leaveStoppedPage();
 
     QWebEngineView* view_;
+    TWebEngineDownloads* downloads_;
+    QStackedLayout* stack_ = nullptr;
+    QWidget* stopped_ = nullptr;
+    QLabel* stoppedText_ = nullptr;
+    QPushButton* tryAgain_ = nullptr;
     QUrl home_;
+    bool loading_ = false;
+    qint64 loggedRenderProcess_ = 0;
+    browse::RenderRecovery recovery_;
 };
 
 TWebBrowser_V1* createWebEngineBrowser(QWidget* parent);

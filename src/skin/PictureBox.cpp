@@ -50,6 +50,14 @@ void TPictureBox::setPicture(skin::Picture picture)
     update();
 }
 
+void TPictureBox::setAnimationShown(bool shown)
+{
+    if (shown == animationShown_)
+        return;
+    animationShown_ = shown;
+    update();
+}
+
 void TPictureBox::clearPicture()
 {
     stopAnimation();
@@ -88,10 +96,10 @@ void TPictureBox::startAnimation()
 
 void TPictureBox::paintEvent(QPaintEvent* event)
 {
-    if (!animation_ || !isVisible() || waitsForStart()) {
+    if (!animation_ || !animationShown_ || !isVisible() || waitsForStart()) {
         // The first frame until the painter has painted it; a hidden control (a grab) starts none.
         QLabel::paintEvent(event);
-        if (animation_ && isVisible() && !startPending_) {
+        if (animation_ && animationShown_ && isVisible() && !startPending_) {
             startPending_ = true;
             QTimer::singleShot(0, this, &TPictureBox::startAnimation);
         }

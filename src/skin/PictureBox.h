@@ -25,6 +25,9 @@ public:
     TGIFImage* animation() const { return animation_.get(); }
 
 protected:
+    // Whether an animation is shown (the default) or the label's own pixmap in its place; the
+    // painter goes on meanwhile, so the animation comes back where it is.
+    void setAnimationShown(bool shown);
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -40,4 +43,5 @@ private:
     std::unique_ptr<TGIFImage> animation_;
     bool painting_ = false;
     bool startPending_ = false;
+    bool animationShown_ = true;
 };

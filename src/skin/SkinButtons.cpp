@@ -1,6 +1,11 @@
 #include "skin/SkinButtons.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 #include "platform/Charset.h"
@@ -39,15 +44,62 @@ const char* tooltipOf(const QByteArray& section)
     return "";
 }
 
+QString hotSpotName(const QString& tooltip, const QByteArray& kind, const QByteArray& target, const QByteArray& index)
+{
+    const QString tip = tooltip.trimmed();
+    if (!tip.isEmpty() || kind.isEmpty())
+        return tip;
+    const QByteArray rest = target.isEmpty() ? index : target;
+    return rest.isEmpty() ? platform::fromAnsi(kind) : platform::fromAnsi(kind + ' ' + rest);
+}
+
+namespace {
+
+// Qt's accessibility sees a QLabel as static text; a hot-spot is a button that can be pressed.
+class HotSpotAccessible : public QAccessibleWidget {
+public:
+    explicit HotSpotAccessible(TSkinButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<TSkinButton*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* hotSpotAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String(TSkinButton::staticMetaObject.className()))
+        if (auto* button = qobject_cast<TSkinButton*>(object))
+            return new HotSpotAccessible(button);
+    return nullptr;
+}
+
+} // namespace
 } // namespace skin
 
 TSkinButton::TSkinButton(QWidget* parent) : TPictureBox(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(skin::hotSpotAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setScaledContents(true);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the focus where it was (the address box keeps its text).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 TSkinButton::~TSkinButton() = default;
+
+void TSkinButton::setInfo(std::unique_ptr<myControlInfo> info)
+{
+    info_ = std::move(info);
+    updateAccessibleName();
+}
 
 void TSkinButton::click()
 {
@@ -55,20 +107,178 @@ void TSkinButton::click()
         action_(this);
 }
 
+void TSkinButton::setPicture(skin::Picture picture)
+{
+    for (auto& p : pictures_)
+        p = QPixmap();
+    pictures_[static_cast<size_t>(skin::Look::Normal)] = QPixmap::fromImage(picture.still);
+    shown_ = skin::Look::Normal;
+    TPictureBox::setPicture(std::move(picture));
+    setAnimationShown(true);
+    showLook();
+}
+
+void TSkinButton::setLookPicture(skin::Look look, const QImage& picture)
+{
+    pictures_[static_cast<size_t>(look)] = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+    showLook();
+}
+
+skin::LookSet TSkinButton::looks() const
+{
+    auto has = [this](skin::Look look) { return !pictures_[static_cast<size_t>(look)].isNull(); };
+    return {has(skin::Look::Hover), has(skin::Look::Down), has(skin::Look::Focus)};
+}
+
+bool TSkinButton::showsFocusOutline() const
+{
+    return look_.drawsFocusOutline(looks());
+}
+
+void TSkinButton::showLook()
+{
+    const skin::Look next = look_.shown(looks());
+    if (next != shown_) {
+        shown_ = next;
+        // Only the picture changes hands; the label repaints its own rectangle and nothing else.
+        // An animated picture plays only in the button's own look.
+        setPixmap(pictures_[static_cast<size_t>(next)]);
+        setAnimationShown(next == skin::Look::Normal);
+    }
+    // A button whose look does not change is not repainted at all.
+    const bool outline = showsFocusOutline();
+    if (outline != outlined_) {
+        outlined_ = outline;
+        update();
+    }
+}
+
+void TSkinButton::updateAccessibleName()
+{
+    const QString name = info_ ? skin::hotSpotName(toolTip(), info_->kind, info_->target, info_->index)
+                               : skin::hotSpotName(toolTip(), {}, {}, {});
+    if (name != accessibleName())
+        setAccessibleName(name);
+}
+
+bool TSkinButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        look_.pointerInside(true);
+        showLook();
+        break;
+    case QEvent::Leave:
+        look_.pointerInside(false);
+        showLook();
+        break;
+    case QEvent::Hide:
+    case QEvent::EnabledChange: {
+        const bool focused = look_.focused() && hasFocus();
+        look_.reset();
+        if (focused)
+            look_.focusIn();
+        showLook();
+        break;
+    }
+    case QEvent::ToolTipChange: updateAccessibleName(); break;
+    default: break;
+    }
+    return QLabel::event(event);
+}
+
 void TSkinButton::mousePressEvent(QMouseEvent* event)
 {
-    pressed_ = event->button() == Qt::LeftButton;
     event->accept();
+    if (event->button() == Qt::LeftButton)
+        look_.press();
+    else
+        look_.release(look_.hovered()); // another button pressed meanwhile cancels the click
+    showLook();
+}
+
+void TSkinButton::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside != look_.hovered()) {
+        look_.pointerInside(inside);
+        showLook();
+    }
 }
 
 void TSkinButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
     event->accept();
+    const bool inside = rect().contains(event->position().toPoint());
     // A click is a press and a release of the left button over the button.
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool completes = look_.release(inside);
+    showLook();
+    if (event->button() == Qt::LeftButton && inside && (completes || clickOnRelease_))
         click();
+}
+
+void TSkinButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Space) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            look_.keyPress();
+            showLook();
+        }
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TSkinButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        const bool activate = look_.keyRelease();
+        showLook();
+        if (activate)
+            click();
+        return;
+    }
+    QLabel::keyReleaseEvent(event);
+}
+
+void TSkinButton::focusInEvent(QFocusEvent* event)
+{
+    look_.focusIn();
+    showLook();
+    QLabel::focusInEvent(event);
+}
+
+void TSkinButton::focusOutEvent(QFocusEvent* event)
+{
+    look_.focusOut();
+    showLook();
+    QLabel::focusOutEvent(event);
+}
+
+void TSkinButton::paintEvent(QPaintEvent* event)
+{
+    TPictureBox::paintEvent(event);
+    if (!showsFocusOutline())
+        return;
+    // Dark dashes over a light line, so the mark shows on any picture.
+    QPainter painter(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r.adjusted(1, 1, -1, -1));
 }
 
 myPlayControl::~myPlayControl() = default;
@@ -201,3 +411,46 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
                    << "tip" << raw->toolTip();
     return true;
 }
+
+namespace skin {
+
+void loadButtonLooks(TSkinButton& button, const SkinFile& file, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& skinDir)
+{
+    const QSize size = button.pixmap().size();
+    for (const Look look : {Look::Hover, Look::Down, Look::Focus}) {
+        const QByteArray name = section + ' ' + lookSuffix(look);
+        const QByteArray value = file.text(name.constData(), key.constData());
+        if (value.isEmpty()) {
+            button.setLookPicture(look, QImage());
+            continue;
+        }
+        std::string why;
+        const QImage picture = loadPictureFile(skinDir + value, &why);
+        if (picture.isNull()) {
+            qCInfo(lcSkin) << "look" << name.constData() << key.constData() << "skipped:" << why.c_str();
+            button.setLookPicture(look, QImage());
+            continue;
+        }
+        if (picture.size() != size)
+            qCInfo(lcSkin) << "look" << name.constData() << key.constData() << "is" << picture.size()
+                           << "and the button's own picture" << size << "; both are stretched to the button";
+        button.setLookPicture(look, picture);
+        qCInfo(lcSkin) << "look" << name.constData() << key.constData() << "from" << value.constData();
+    }
+}
+
+void chainTabOrder(const myPlayControl& registry, const std::vector<QWidget*>& after)
+{
+    std::vector<QWidget*> chain;
+    for (const QByteArray& kind : registry.kinds())
+        for (QWidget* control : registry.controls(kind))
+            chain.push_back(control);
+    for (QWidget* w : after)
+        if (w)
+            chain.push_back(w);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+} // namespace skin

@@ -2,6 +2,8 @@
 // The skin's hot-spot buttons: the registry of one load (myPlayControl), the record each button
 // carries (myControlInfo) and addSkinButton, which makes one button from one skin value.
 #include <QByteArray>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "skin/ButtonLook.h"
 #include "skin/PictureBox.h"
 
 namespace skin {
@@ -19,6 +22,10 @@ const char* commandName(BrowserCommand command);
 // The fixed tooltip of a section ("Go back " keeps its trailing blank); jump buttons show their
 // target instead.
 const char* tooltipOf(const QByteArray& section);
+
+// What a screen reader announces for a hot-spot: its tooltip, else its kind and target (or its
+// number, for a jump button without one).
+QString hotSpotName(const QString& tooltip, const QByteArray& kind, const QByteArray& target, const QByteArray& index);
 
 } // namespace skin
 
@@ -31,25 +38,53 @@ struct myControlInfo {
     bool autoSearch = false;
 };
 
-// A picture control that runs its action on a left click; its record lives as long as it does.
+// A picture control that runs its action on a left click, or on Enter or Space when it has the
+// keyboard focus (reached with Tab); its record lives as long as it does. Screen readers see it
+// as a button named by its tooltip.
 class TSkinButton : public TPictureBox {
     Q_OBJECT
 public:
     explicit TSkinButton(QWidget* parent = nullptr);
     ~TSkinButton() override;
     myControlInfo* info() const { return info_.get(); }
-    void setInfo(std::unique_ptr<myControlInfo> info) { info_ = std::move(info); }
+    void setInfo(std::unique_ptr<myControlInfo> info);
     void setAction(std::function<void(TSkinButton*)> action) { action_ = std::move(action); }
     void click();
+    // The exit picture acts on any left release over it, pressed there or not.
+    void setClickOnRelease(bool on) { clickOnRelease_ = on; }
+
+    // The button's own picture, still or animated; it drops the optional looks of an earlier skin.
+    // An animation plays while the button shows its own look.
+    void setPicture(skin::Picture picture);
+    void setPicture(const QImage& picture) { setPicture(skin::Picture(picture)); }
+    // An optional look's picture (a null one removes it).
+    void setLookPicture(skin::Look look, const QImage& picture);
+    skin::LookSet looks() const;
+    skin::Look shownLook() const { return shown_; }
+    bool showsFocusOutline() const;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showLook();
+    void updateAccessibleName();
+
     std::unique_ptr<myControlInfo> info_;
     std::function<void(TSkinButton*)> action_;
-    bool pressed_ = false;
+    bool clickOnRelease_ = false;
+    skin::ButtonLook look_;
+    std::array<QPixmap, skin::kLookCount> pictures_;
+    skin::Look shown_ = skin::Look::Normal;
+    bool outlined_ = false;
 };
 
 class myPlayControl {
@@ -99,3 +134,19 @@ struct ButtonContext {
 // loader skips such a button silently); true also when the value is empty or the kind is full.
 bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, const QByteArray& section,
                    const QByteArray& value, const QByteArray& tooltip);
+
+namespace skin {
+
+class SkinFile;
+
+// Gives a button the optional looks the package names for it: "<section> Hover", "<section> Down"
+// and "<section> Focus", key as in the button's own section, value a picture path relative to the
+// skin folder. A picture that cannot be loaded is skipped with a log line.
+void loadButtonLooks(TSkinButton& button, const SkinFile& file, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& skinDir);
+
+// The hot-spots of a shaped skin in the order the loader made them, followed by the exit picture,
+// the address box and the page: the order Tab walks.
+void chainTabOrder(const myPlayControl& registry, const std::vector<QWidget*>& after);
+
+} // namespace skin

@@ -168,8 +168,21 @@ void acceptDropsAndOpenFirstPage(SkinTarget& t)
     }
 }
 
+// Hot-spots stay behind the browser while a title-bar skin is on: Tab must not land on them, or
+// Enter would act on a button nobody sees.
+void setHotSpotsReachable(SkinTarget& t, bool reachable)
+{
+    const Qt::FocusPolicy policy = reachable ? Qt::TabFocus : Qt::NoFocus;
+    if (qobject_cast<TSkinButton*>(t.controls.ImageExit))
+        t.controls.ImageExit->setFocusPolicy(policy);
+    for (const QByteArray& kind : t.buttons.kinds())
+        for (QWidget* button : t.buttons.controls(kind))
+            button->setFocusPolicy(policy);
+}
+
 void loadTitleBarMode(SkinTarget& t)
 {
+    setHotSpotsReachable(t, false);
     auto& c = t.controls;
     auto& f = t.fields;
     // A sizeable border with the system menu and no caption bar. The minimise and maximise boxes
@@ -246,7 +259,11 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
         t.services.fail(kBadFile);
         return;
     }
+    if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
+        loadButtonLooks(*exit, file, key::kExitButton, "1", f.skinDir);
     createSkinButtons(t, file);
+    setHotSpotsReachable(t, true);
+    chainTabOrder(t.buttons, {c.ImageExit, c.myURLa, c.myHTML});
 }
 
 } // namespace
@@ -309,7 +326,10 @@ bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByt
             qCInfo(lcSkin) << "exit picture" << e->file.constData() << "bad:" << why.c_str();
             return false;
         }
-        c.ImageExit->setPicture(std::move(picture));
+        if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
+            exit->setPicture(std::move(picture));
+        else
+            c.ImageExit->setPicture(std::move(picture));
         c.ImageExit->raise();
         c.ImageExit->setVisible(e->visible);
         break;
@@ -328,14 +348,23 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
     context.baseTop = t.fields.baseTop;
     context.browserCommand = t.services.browserCommand;
     context.jump = t.services.jump;
+    // A button made by this call takes the looks written under the same key as its own line.
+    auto add = [&](const char* section, const QByteArray& lookKey, const QByteArray& value) {
+        const size_t before = t.buttons.controls(section).size();
+        addSkinButton(t.buttons, context, section, value, tooltipOf(section));
+        const auto made = t.buttons.controls(section);
+        if (made.size() > before)
+            if (auto* button = qobject_cast<TSkinButton*>(made.back()))
+                loadButtonLooks(*button, file, section, lookKey, t.fields.skinDir);
+    };
     for (const char* section : {key::kBack, key::kForward, key::kReload, key::kStop, key::kHome})
-        addSkinButton(t.buttons, context, section, file.button(section), tooltipOf(section));
+        add(section, "1", file.button(section));
     // Keys 1 ... Count in order; those not written hold nothing and would add nothing.
     const int n = file.jumpCount();
     for (const int i : file.jumpKeys()) {
         if (i > n || !t.buttons.canAdd(key::kJump))
             break;
-        addSkinButton(t.buttons, context, key::kJump, file.jumpButton(i), tooltipOf(key::kJump));
+        add(key::kJump, QByteArray::number(i), file.jumpButton(i));
     }
 }
 

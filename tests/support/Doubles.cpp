@@ -6,6 +6,15 @@ void RecordingWebBrowser::Navigate(const QString& URL)
     location = URL;
 }
 
+void RecordingWebBrowser::Zoom(browse::ZoomChange change)
+{
+    switch (change) {
+    case browse::ZoomChange::In: calls << QStringLiteral("ZoomIn"); break;
+    case browse::ZoomChange::Out: calls << QStringLiteral("ZoomOut"); break;
+    case browse::ZoomChange::Reset: calls << QStringLiteral("ZoomReset"); break;
+    }
+}
+
 bool RecordingWebBrowser::raiseNewWindow(const QString& url)
 {
     bool processed = false;

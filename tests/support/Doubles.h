@@ -14,7 +14,8 @@
 #include <vector>
 
 // Records every command as text: "Navigate <address>", "GoBack", "GoForward", "Refresh", "Stop",
-// "GoHome". Navigate makes the address the location; the events are raised by the test.
+// "GoHome", "ZoomIn", "ZoomOut", "ZoomReset". Navigate makes the address the location; the events are raised by the
+// test.
 class RecordingWebBrowser : public TWebBrowser_V1 {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
     void Refresh() override { calls << QStringLiteral("Refresh"); }
     void Stop() override { calls << QStringLiteral("Stop"); }
     void GoHome() override { calls << QStringLiteral("GoHome"); }
+    void Zoom(browse::ZoomChange change) override;
     QString LocationURL() const override { return location; }
 
     // Raise the control's events as the engine would.

@@ -39,6 +39,26 @@ void checkBackground(Checker& c, const skin::SkinFile& file)
     c.result().face.background = std::move(image);
 }
 
+// The optional looks of one hot-spot: each picture must load, and is stretched to the button as
+// its own picture is.
+void checkLooks(Checker& c, const skin::SkinFile& file, const char* section, const QByteArray& key, const QImage& own)
+{
+    for (const skin::Look look : {skin::Look::Hover, skin::Look::Down, skin::Look::Focus}) {
+        const QByteArray name = QByteArray(section) + ' ' + skin::lookSuffix(look);
+        const QByteArray value = file.text(name.constData(), key.constData());
+        if (value.isEmpty())
+            continue;
+        if (own.isNull()) {
+            c.warning(name, key, value, "no button with this key is shown: not read");
+            continue;
+        }
+        const QImage picture = c.checkPicture(name, key, value, c.skinDir + value);
+        if (!picture.isNull() && picture.size() != own.size())
+            c.warning(name, key, value,
+                      "its size differs from the button's own picture; it is stretched to the button the same way");
+    }
+}
+
 struct Element {
     const char* section;
     const char* label;
@@ -64,6 +84,7 @@ void checkElements(Checker& c, const skin::SkinFile& file)
                             {},       false,      e->visible};
         if (QByteArray(el.section) == kExitButton) {
             control.picture = c.checkPicture(el.section, "1", value, e->file);
+            checkLooks(c, file, el.section, "1", control.picture);
             if (control.picture.isNull())
                 continue;
             control.clickable = true;
@@ -82,18 +103,22 @@ void checkElements(Checker& c, const skin::SkinFile& file)
 }
 
 bool addButton(Checker& c, const char* section, const QByteArray& key, const QByteArray& value, const QByteArray& label,
-               bool jump)
+               bool jump, const skin::SkinFile& file)
 {
     std::optional<skin::ButtonValue> b;
     try {
         b = skin::parseButton(value, c.skinDir, c.baseTop, jump);
     } catch (const std::exception& ex) {
         c.error(section, key, value, QByteArray(ex.what()) + ": the button is skipped");
+        checkLooks(c, file, section, key, QImage());
         return false;
     }
-    if (!b)
+    if (!b) {
+        checkLooks(c, file, section, key, QImage());
         return false;
+    }
     QImage picture = c.checkPicture(section, key, value, b->imageFile);
+    checkLooks(c, file, section, key, picture);
     if (picture.isNull())
         return false;
     c.result().face.controls.push_back(
@@ -107,7 +132,7 @@ void checkButtons(Checker& c, const skin::SkinFile& file)
     const std::pair<const char*, const char*> browserButtons[] = {
         {kBack, "Back"}, {kForward, "Forward"}, {kReload, "Reload"}, {kStop, "Stop"}, {kHome, "Home"}};
     for (const auto& [section, label] : browserButtons)
-        addButton(c, section, "1", file.button(section), label, false);
+        addButton(c, section, "1", file.button(section), label, false, file);
 
     const QByteArray countText = file.text(kJump, "Count");
     const int count = file.jumpCount();
@@ -126,7 +151,7 @@ void checkButtons(Checker& c, const skin::SkinFile& file)
                     "more than " + QByteArray::number(myPlayControl::kJumpLimit) + " jump buttons: not shown");
             continue;
         }
-        if (addButton(c, kJump, key, value, "Jump " + key, true))
+        if (addButton(c, kJump, key, value, "Jump " + key, true, file))
             ++made;
     }
 }

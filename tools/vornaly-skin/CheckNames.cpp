@@ -61,6 +61,19 @@ bool same(const QByteArray& a, const char* b)
     return lower(a) == lower(QByteArray(b));
 }
 
+// "Back Button Hover" and its kin: the optional looks of a hot-spot, keyed as its own line.
+bool isLookSection(const QByteArray& section, bool* jump)
+{
+    using namespace skin::key;
+    for (const char* button : {kBack, kForward, kReload, kStop, kHome, kJump, kExitButton})
+        for (const skin::Look look : {skin::Look::Hover, skin::Look::Down, skin::Look::Focus})
+            if (same(section, (QByteArray(button) + ' ' + skin::lookSuffix(look)).constData())) {
+                *jump = QByteArray(button) == kJump;
+                return true;
+            }
+    return false;
+}
+
 size_t distance(const QByteArray& a, const QByteArray& b)
 {
     const size_t n = size_t(a.size());
@@ -110,6 +123,15 @@ void checkNames(Checker& c, const platform::IniFile& ini)
     for (const Known& k : knownNames())
         sectionNames.push_back(k.section);
     for (const QByteArray& section : ini.sections()) {
+        bool lookOfJump = false;
+        if (isLookSection(section, &lookOfJump)) {
+            for (const QByteArray& key : ini.keys(section))
+                if (lookOfJump ? !isJumpNumber(key) : !same(key, "1"))
+                    c.warning(section, key, ini.readString(section, key),
+                              lookOfJump ? "not read: look keys are the jump keys 1, 2, 3, ..."
+                                         : "unknown key, not read: a look's key is \"1\"");
+            continue;
+        }
         const auto known = std::find_if(knownNames().begin(), knownNames().end(),
                                         [&](const Known& k) { return same(section, k.section); });
         if (known == knownNames().end()) {

@@ -3,6 +3,8 @@
 // skin reload.
 #include "SkinFixture.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QPointer>
 
@@ -133,6 +135,33 @@ TEST(PictureBox, FreedReplacedOrHiddenFromItsAnimationsEvent)
             waitUntil([] { return false; }, 150);
         }
     }
+}
+
+// An animated button shows its other looks as they are drawn, and plays again in its own.
+TEST(PictureBox, AnimatedButtonShowsItsOtherLooksStill)
+{
+    QWidget form;
+    form.resize(40, 40);
+    auto* button = new TSkinButton(&form);
+    button->setPicture(skin::readPicture(demoPicture("pictures/reload.gif")));
+    QImage hover(32, 32, QImage::Format_RGB32);
+    hover.fill(Qt::red);
+    button->setLookPicture(skin::Look::Hover, hover);
+    button->setGeometry(0, 0, 32, 32);
+    form.show();
+    ASSERT_TRUE(moves(button));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(button, &enter);
+    ASSERT_EQ(button->shownLook(), skin::Look::Hover);
+    EXPECT_TRUE(waitUntil([&] { return button->grab().toImage().pixelColor(16, 16) == QColor(Qt::red); }));
+    // Several of the animation's frame times pass with the still look in place.
+    EXPECT_FALSE(waitUntil([&] { return button->grab().toImage().pixelColor(16, 16) != QColor(Qt::red); }, 600));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->shownLook(), skin::Look::Normal);
+    EXPECT_TRUE(moves(button));
 }
 
 class SkinAnimation : public SkinFixture {

@@ -2,9 +2,11 @@
 // the same skin), the version check and the splash decision.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +20,7 @@
 #include "platform/Ini.h"
 #include "skin/SkinButtons.h"
 #include "support/Doubles.h"
+#include "support/Wait.h"
 #include "windows/Image.h"
 
 namespace {
@@ -65,7 +68,8 @@ protected:
     {
         std::vector<TSkinButton*> out;
         for (auto* b : window->findChildren<TSkinButton*>())
-            out.push_back(b);
+            if (b != window->ImageExit)
+                out.push_back(b);
         return out;
     }
     TSkinButton* buttonWithTip(const QString& tip) const
@@ -212,6 +216,10 @@ TEST_F(MainSkin, SelectingTheTitleBarSkinChangesTheWindow)
     EXPECT_TRUE(w.mask().isEmpty());
     EXPECT_EQ(w.titleBar, 1);
     EXPECT_EQ(w.myHTML->geometry(), w.rect());
+    // The shaped skin's hot-spots lie behind the browser now: Tab passes them by.
+    EXPECT_EQ(w.ImageExit->focusPolicy(), Qt::NoFocus);
+    for (auto* b : skinButtons())
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->toolTip().toStdString();
 }
 
 TEST_F(MainSkin, VersionOutsideTheRangeEndsTheProgram)
@@ -260,6 +268,48 @@ TEST_F(MainSkin, NoSplashForAMinimisedTitleBarSkin)
     TfrmMain& w = start({QFile::encodeName(dir.filePath("Skin.kzp"))});
     w.FormShow();
     EXPECT_TRUE(splashes.empty());
+}
+
+TEST_F(MainSkin, DemoHotSpotsTakeTheKeyboardAndHaveLooks)
+{
+    TfrmMain& w = start();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return w.isActiveWindow(); }));
+    // The skin's order: browser buttons, jump buttons 1 to 6, the exit picture, then address and page.
+    std::vector<QWidget*> order;
+    for (const char* tip : {"Go back ", "Go forward", "Reload page", "Stop it", "Home page"})
+        order.push_back(buttonWithTip(QString::fromLatin1(tip)));
+    for (const char* tip : {"HTML:https://www.debian.org/", "HTML:about:blank", "FILE:pages\\second.htm",
+                            "EXE::xmessage", "EXE :xmessage", "FILE:pages\\about.htm"})
+        order.push_back(buttonWithTip(QString::fromLatin1(tip)));
+    order.insert(order.end(), {w.ImageExit, w.myURLa, w.myHTML});
+    for (auto* b : skinButtons()) {
+        EXPECT_TRUE(b->looks().hover && b->looks().down) << b->toolTip().toStdString();
+        EXPECT_EQ(b->looks().focus, b->info()->kind != "Jump Button") << b->toolTip().toStdString();
+    }
+    order.front()->setFocus(Qt::TabFocusReason);
+    auto focused = [&] {
+        QWidget* f = QApplication::focusWidget();
+        for (QWidget* o : order)
+            if (f && (f == o || o->isAncestorOf(f)))
+                return o;
+        return f;
+    };
+    for (size_t i = 1; i < order.size(); ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        ASSERT_EQ(focused(), order[i]) << "Tab " << i;
+    }
+    // Enter on the exit picture ends the program as a click does; its name is its tooltip.
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(w.ImageExit);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->role(), QAccessible::Button);
+    EXPECT_EQ(exit->text(QAccessible::Name), "exit");
+    w.ImageExit->setFocus(Qt::TabFocusReason);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.ImageExit, &enter);
+    EXPECT_EQ(terminations, 1);
 }
 
 // WCAG 2 relative luminance and contrast ratio.
