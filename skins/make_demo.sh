@@ -67,13 +67,6 @@ plates jump-run 'EXE::' '#ef6c00'
 plates jump-args 'EXE :' '#ad1457'
 plates jump-info 'About' '#455a64'
 
-# The opening picture: an ellipse with a hole, on magenta.
-save $d/splash.bmp -size 360x220 xc:'#ff00ff' +antialias \
-  -fill '#1f2a44' -draw "ellipse 180,110 176,106 0,360" \
-  -fill '#ff00ff' -draw "circle 180,170 180,158" \
-  -fill white -font $bold -pointsize 34 -gravity center -draw "text 0,-20 'Vornaly'" \
-  -fill '#9fb4d8' -font $font -pointsize 13 -draw "text 0,18 'a skinnable browser shell'"
-
 # The picture the table shows when "drop-me.txt" is dropped on the window.
 save $d/pictures/dropped.bmp -size 200x100 xc:'#fff3e0' +antialias \
   -fill '#ef6c00' -draw "rectangle 0,0 199,7" -fill '#3e2723' -font $font -pointsize 14 \
@@ -92,5 +85,55 @@ for i, f in enumerate((660, 550, 440)):
 with wave.open(sys.argv[1], "wb") as w:
     w.setnchannels(1); w.setsampwidth(1); w.setframerate(rate); w.writeframes(bytes(samples))
 PY
+
+# Animated GIFs: a spinning reload button (a lit dot going round), the "About" plate with a shine
+# sweeping over it (the skin's logo) and the opening picture, an ellipse with a hole on magenta,
+# with three dots lit in turn. Frames are drawn like the pictures above, then joined with their
+# delays (hundredths of a second), looping for ever; one global colour table serves every frame.
+frames=$(mktemp -d)
+trap 'rm -rf "$frames"' EXIT
+animate() {
+  local out=$1 delay=$2; shift 2
+  convert -delay "$delay" -loop 0 "$@" +antialias +map -layers OptimizeFrame "$out"
+}
+
+for i in $(seq 0 7); do
+  spokes=()
+  for k in $(seq 0 7); do
+    colour='#8fa7d6'
+    [ "$k" = "$i" ] && colour=white
+    spokes+=(-fill "$colour" -draw "translate 16,16 rotate $((k * 45)) circle 0,-9 0,-6")
+  done
+  convert -size 32x32 xc:'#33476e' +antialias -fill '#5d7bb5' -draw "circle 16,16 16,2" "${spokes[@]}" \
+    "$frames/reload-$i.png"
+done
+animate $d/pictures/reload.gif 10 "$frames"/reload-*.png
+rm -f $d/pictures/reload.bmp # the button's own look is the animation; its other looks stay still
+
+for i in $(seq 0 15); do
+  x=$((i * 8 - 20))
+  convert -size 96x26 xc:'#33476e' +antialias -fill '#455a64' -draw "roundrectangle 0,0 95,25 8,8" \
+    -fill '#78909c' -draw "polygon $x,0 $((x + 14)),0 $((x + 4)),25 $((x - 10)),25" \
+    -fill white -font $font -pointsize 11 -gravity center -draw "text 0,0 'About'" \
+    "$frames/logo-$(printf %02d "$i").png"
+done
+animate $d/pictures/about.gif 6 "$frames"/logo-*.png
+rm -f $d/pictures/jump-info.bmp
+
+for i in 0 1 2 3; do
+  dots=()
+  for k in 0 1 2; do
+    colour='#33476e'
+    [ "$k" -lt "$i" ] && colour='#9fb4d8'
+    dots+=(-fill "$colour" -draw "circle $((160 + k * 20)),140 $((160 + k * 20)),145")
+  done
+  convert -size 360x220 xc:'#ff00ff' +antialias \
+    -fill '#1f2a44' -draw "ellipse 180,110 176,106 0,360" \
+    -fill '#ff00ff' -draw "circle 180,170 180,158" \
+    -fill white -font $bold -pointsize 34 -gravity center -draw "text 0,-20 'Vornaly'" \
+    -fill '#9fb4d8' -font $font -pointsize 13 -draw "text 0,18 'a skinnable browser shell'" \
+    -gravity none "${dots[@]}" "$frames/splash-$i.png"
+done
+animate $d/splash.gif 25 "$frames"/splash-*.png
 
 # The title-bar skin has pages only.

@@ -42,7 +42,7 @@ struct DemoWindow {
     explicit DemoWindow(bool looks)
     {
         skin::registerPictureFormats();
-        ImageBGD = new QLabel(&form);
+        ImageBGD = new TPictureBox(&form);
         myURLs = new QLabel(&form);
         ImageExit = new TSkinButton(&form);
         ImageExit->setToolTip(QStringLiteral("exit"));
@@ -100,9 +100,9 @@ struct DemoWindow {
 
     QTemporaryDir dir;
     QWidget form{nullptr, Qt::Window | Qt::FramelessWindowHint};
-    QLabel* ImageBGD;
+    TPictureBox* ImageBGD;
     QLabel* myURLs;
-    QLabel* ImageExit;
+    TPictureBox* ImageExit;
     QLabel* ImageBGDB;
     QComboBox* myURLa;
     QWidget* page;

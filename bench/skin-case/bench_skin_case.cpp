@@ -18,6 +18,7 @@
 
 #include "platform/CaseResolver.h"
 #include "platform/Drives.h"
+#include "skin/PictureBox.h"
 #include "skin/SkinButtons.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinLoader.h"
@@ -81,11 +82,11 @@ Skins& skins()
 // A stand-in main window: the controls and state fields the loader drives.
 struct Window : skin::SkinFields {
     QWidget form;
-    QLabel* ImageBGD = new QLabel(&form);
+    TPictureBox* ImageBGD = new TPictureBox(&form);
     QLabel* ImageBGDB = new QLabel(&form);
     QLabel* myURLs = new QLabel(&form);
     QComboBox* myURLa = new QComboBox(&form);
-    QLabel* ImageExit = new QLabel(&form);
+    TPictureBox* ImageExit = new TPictureBox(&form);
     myPlayControl buttons;
     myCommon common;
 

@@ -124,7 +124,7 @@ void TfrmMain::createControls()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    ImageBGD = new QLabel(this);
+    ImageBGD = new TPictureBox(this);
     ImageBGD->installEventFilter(this);
 
     myURLs = transparentLabel(this);

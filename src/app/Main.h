@@ -22,6 +22,7 @@ class QAction;
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class TPictureBox;
 class QMenu;
 class myCommon;
 class myPlayControl;
@@ -59,9 +60,9 @@ public:
     ~TfrmMain() override;
 
     // Controls, in creation order.
-    QLabel* ImageBGD; // the skin picture; dragging it moves the window
+    TPictureBox* ImageBGD; // the skin picture; dragging it moves the window
     QLabel* myURLs; // status text
-    QLabel* ImageExit; // exit picture; a click closes the window
+    TPictureBox* ImageExit; // exit picture; a click closes the window
     QLabel* ImageBGDB; // hidden holder of the last skin picture as read
     QComboBox* myURLa; // address box with the addresses visited
     std::unique_ptr<platform::MediaPlayer> musicBGD;

@@ -6,15 +6,13 @@
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Logging.h"
-#include "platform/Pictures.h"
+#include "skin/PictureBox.h"
 #include "windows/Image.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QLabel>
 #include <QMimeData>
-#include <QPixmap>
 
 namespace {
 
@@ -59,10 +57,10 @@ void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
         return;
 
     // An unknown or broken picture raises the loader's error for the exception display.
-    const QImage picture = platform::loadRegisteredPicture(file);
+    skin::Picture picture = skin::readPicture(file);
     if (!DemoImage)
         return;
-    DemoImage->Image->setPixmap(QPixmap::fromImage(picture));
+    DemoImage->Image->setPicture(std::move(picture));
     DemoImage->Image->adjustSize();
     DemoImage->setWindowTitle(platform::fromAnsi(name));
     DemoImage->show();

@@ -80,7 +80,7 @@ QAccessibleInterface* hotSpotAccessible(const QString& key, QObject* object)
 } // namespace
 } // namespace skin
 
-TSkinButton::TSkinButton(QWidget* parent) : QLabel(parent)
+TSkinButton::TSkinButton(QWidget* parent) : TPictureBox(parent)
 {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(skin::hotSpotAccessible);
@@ -107,13 +107,14 @@ void TSkinButton::click()
         action_(this);
 }
 
-void TSkinButton::setPicture(const QImage& picture)
+void TSkinButton::setPicture(skin::Picture picture)
 {
     for (auto& p : pictures_)
         p = QPixmap();
-    pictures_[static_cast<size_t>(skin::Look::Normal)] = QPixmap::fromImage(picture);
+    pictures_[static_cast<size_t>(skin::Look::Normal)] = QPixmap::fromImage(picture.still);
     shown_ = skin::Look::Normal;
-    setPixmap(pictures_[static_cast<size_t>(skin::Look::Normal)]);
+    TPictureBox::setPicture(std::move(picture));
+    setAnimationShown(true);
     showLook();
 }
 
@@ -140,7 +141,9 @@ void TSkinButton::showLook()
     if (next != shown_) {
         shown_ = next;
         // Only the picture changes hands; the label repaints its own rectangle and nothing else.
+        // An animated picture plays only in the button's own look.
         setPixmap(pictures_[static_cast<size_t>(next)]);
+        setAnimationShown(next == skin::Look::Normal);
     }
     // A button whose look does not change is not repainted at all.
     const bool outline = showsFocusOutline();
@@ -264,7 +267,7 @@ void TSkinButton::focusOutEvent(QFocusEvent* event)
 
 void TSkinButton::paintEvent(QPaintEvent* event)
 {
-    QLabel::paintEvent(event);
+    TPictureBox::paintEvent(event);
     if (!showsFocusOutline())
         return;
     // Dark dashes over a light line, so the mark shows on any picture.
@@ -365,7 +368,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
         return true;
     }
     std::string why;
-    const QImage picture = skin::loadPictureFile(button->imageFile, &why);
+    skin::Picture picture = skin::loadPictureFileAnimated(button->imageFile, &why);
     if (picture.isNull()) {
         qCInfo(lcSkin) << "button" << section.constData() << "skipped:" << why.c_str();
         return false;
@@ -373,7 +376,7 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
     auto control = std::make_unique<TSkinButton>();
     control->setGeometry(skin::clampPosition(button->left), skin::clampPosition(button->top),
                          skin::clampExtent(button->width), skin::clampExtent(button->height));
-    control->setPicture(picture);
+    control->setPicture(std::move(picture));
     QString tip = platform::fromAnsi(tooltip);
     info->imageFile = button->imageFile;
     if (jump) {

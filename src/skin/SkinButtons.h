@@ -3,7 +3,6 @@
 // carries (myControlInfo) and addSkinButton, which makes one button from one skin value.
 #include <QByteArray>
 #include <QImage>
-#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <array>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "skin/ButtonLook.h"
+#include "skin/PictureBox.h"
 
 namespace skin {
 
@@ -41,7 +41,7 @@ struct myControlInfo {
 // A picture control that runs its action on a left click, or on Enter or Space when it has the
 // keyboard focus (reached with Tab); its record lives as long as it does. Screen readers see it
 // as a button named by its tooltip.
-class TSkinButton : public QLabel {
+class TSkinButton : public TPictureBox {
     Q_OBJECT
 public:
     explicit TSkinButton(QWidget* parent = nullptr);
@@ -53,8 +53,10 @@ public:
     // The exit picture acts on any left release over it, pressed there or not.
     void setClickOnRelease(bool on) { clickOnRelease_ = on; }
 
-    // The button's own picture; it drops the optional looks of an earlier skin.
-    void setPicture(const QImage& picture);
+    // The button's own picture, still or animated; it drops the optional looks of an earlier skin.
+    // An animation plays while the button shows its own look.
+    void setPicture(skin::Picture picture);
+    void setPicture(const QImage& picture) { setPicture(skin::Picture(picture)); }
     // An optional look's picture (a null one removes it).
     void setLookPicture(skin::Look look, const QImage& picture);
     skin::LookSet looks() const;

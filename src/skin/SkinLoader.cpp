@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Logging.h"
 #include "skin/BackgroundMusic.h"
+#include "skin/PictureBox.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinLayout.h"
 #include "skin/SkinPicture.h"
@@ -221,19 +222,21 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
     if (c.form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         c.form->setWindowState(Qt::WindowNoState);
 
-    QImage bitmap;
+    Picture background;
     QImage holder;
-    if (!loadPicture(bitmap, file.backgroundImage(), f.skinDir, &holder)) {
+    if (!loadPicture(background, file.backgroundImage(), f.skinDir, &holder)) {
         t.services.fail(kBadBackgroundImage);
         return;
     }
-    t.common.shapeWindow(c.form, bitmap);
+    // The outline is the first frame's, whether or not the picture moves.
+    t.common.shapeWindow(c.form, background.still);
     placeWindow(t);
     acceptDropsAndOpenFirstPage(t);
 
-    c.ImageBGD->setPixmap(QPixmap::fromImage(bitmap));
+    const QSize size = background.still.size();
+    c.ImageBGD->setPicture(std::move(background));
     c.ImageBGD->move(0, 0);
-    c.ImageBGD->resize(bitmap.size());
+    c.ImageBGD->resize(size);
     c.ImageBGD->show();
     if (c.ImageBGDB)
         c.ImageBGDB->setPixmap(QPixmap::fromImage(holder));
@@ -318,15 +321,15 @@ bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByt
     case kExitPicture: {
         c.ImageExit->setGeometry(bounds);
         std::string why;
-        const QImage picture = loadPictureFile(e->file, &why);
+        Picture picture = loadPictureFileAnimated(e->file, &why);
         if (picture.isNull()) {
             qCInfo(lcSkin) << "exit picture" << e->file.constData() << "bad:" << why.c_str();
             return false;
         }
         if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
-            exit->setPicture(picture);
+            exit->setPicture(std::move(picture));
         else
-            c.ImageExit->setPixmap(QPixmap::fromImage(picture));
+            c.ImageExit->setPicture(std::move(picture));
         c.ImageExit->raise();
         c.ImageExit->setVisible(e->visible);
         break;

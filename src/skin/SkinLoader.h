@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QWidget;
+class TPictureBox;
 class myCommon;
 
 namespace skin {
@@ -21,11 +22,11 @@ class SkinFile;
 // The controls the loader drives.
 struct SkinControls {
     QWidget* form = nullptr;
-    QLabel* ImageBGD = nullptr;
+    TPictureBox* ImageBGD = nullptr;
     QLabel* ImageBGDB = nullptr;
     QLabel* myURLs = nullptr;
     QComboBox* myURLa = nullptr;
-    QLabel* ImageExit = nullptr;
+    TPictureBox* ImageExit = nullptr;
     QWidget* myHTML = nullptr;
 };
 

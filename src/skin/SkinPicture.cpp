@@ -6,6 +6,7 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFStream.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/Pictures.h"
@@ -26,24 +27,29 @@ QImage jpegLoader(const QByteArray& data)
     return image;
 }
 
-// The GIF library reads the file within the skin's size limit; the picture is its first frame on
-// the logical screen.
-QImage gifLoader(const QByteArray& data)
+// The GIF library reads the file within the skin's size limit, every frame kept.
+std::unique_ptr<TGIFImage> readGIF(const QByteArray& data)
 {
     TReadOnlyMemoryStream stream(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())));
-    QImage image;
+    auto picture = std::make_unique<TGIFImage>();
+    picture->SetLimits({.ScreenWidth = kMaxPictureSide,
+                        .ScreenHeight = kMaxPictureSide,
+                        .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
     try {
-        image = LoadGIFBitmap(stream,
-                              {.ScreenWidth = kMaxPictureSide,
-                               .ScreenHeight = kMaxPictureSide,
-                               .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
+        picture->LoadFromStream(stream);
+        // The first frame on the logical screen, kept by the picture from here on.
+        if (picture->GetBitmap().isNull())
+            throw platform::PictureError("GIF picture has no frame");
     } catch (const GIFException& e) {
         throw platform::PictureError(std::string("GIF picture cannot be read: ") + e.what());
     }
-    if (image.isNull())
-        throw platform::PictureError("GIF picture has no frame");
-    return image;
+    return picture;
+}
+
+QImage gifLoader(const QByteArray& data)
+{
+    return readGIF(data)->GetBitmap();
 }
 
 } // namespace
@@ -65,33 +71,66 @@ bool isSkinPictureExtension(QByteArrayView systemPath)
     return ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".gif";
 }
 
-QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
+Picture::Picture() = default;
+Picture::Picture(QImage image) : still(std::move(image))
+{
+}
+Picture::Picture(Picture&&) noexcept = default;
+Picture& Picture::operator=(Picture&&) noexcept = default;
+Picture::~Picture() = default;
+
+Picture readPicture(const QByteArray& systemPath)
 {
     registerPictureFormats();
-    QImage image;
+    if (platform::extractFileExt(systemPath) != ".gif")
+        return Picture(platform::loadRegisteredPicture(systemPath));
+    const std::string name(systemPath.constData(), static_cast<size_t>(systemPath.size()));
+    const auto data = platform::readWholeFile(systemPath);
+    if (!data)
+        throw platform::PictureError("Cannot open file \"" + name + "\"");
+    std::unique_ptr<TGIFImage> gif;
+    try {
+        gif = readGIF(*data);
+    } catch (const std::exception& e) {
+        throw platform::PictureError("Picture \"" + name + "\" cannot be loaded: " + e.what());
+    }
+    Picture picture(gif->GetBitmap());
+    if (gif->Images().Count() > 1)
+        picture.animation = std::move(gif);
+    return picture;
+}
+
+Picture loadPictureFileAnimated(const QByteArray& systemPath, std::string* error)
+{
+    Picture picture;
     std::string why;
     try {
-        image = platform::loadRegisteredPicture(systemPath);
+        picture = readPicture(systemPath);
     } catch (const std::exception& e) {
         why = e.what();
     }
-    if (!image.isNull() && (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)) {
-        image = QImage();
+    if (!picture.isNull() && (picture.still.width() > kMaxPictureSide || picture.still.height() > kMaxPictureSide)) {
+        picture = Picture();
         why = "picture size out of range";
     }
-    if (image.isNull()) {
+    if (picture.isNull()) {
         if (why.empty())
             why = "picture cannot be decoded";
         qCInfo(lcSkin) << "picture" << systemPath.constData() << "not loaded:" << why.c_str();
         if (error)
             *error = why;
     }
-    return image;
+    return picture;
+}
+
+QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
+{
+    return loadPictureFileAnimated(systemPath, error).still;
 }
 
 } // namespace skin
 
-bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
+bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
 {
     const auto items = splitText(value, ",");
     if (items.empty())
@@ -99,11 +138,20 @@ bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skin
     const QByteArray path = skinDir + items[0];
     if (!skin::isSkinPictureExtension(path))
         return false;
-    QImage image = skin::loadPictureFile(path);
-    if (image.isNull())
+    skin::Picture read = skin::loadPictureFileAnimated(path);
+    if (read.isNull())
         return false;
     if (holder)
-        *holder = image;
-    bitmap = std::move(image);
+        *holder = read.still;
+    picture = std::move(read);
+    return true;
+}
+
+bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
+{
+    skin::Picture picture;
+    if (!loadPicture(picture, value, skinDir, holder))
+        return false;
+    bitmap = std::move(picture.still);
     return true;
 }

@@ -4,8 +4,11 @@
 // content never picks the decoder.
 #include <QByteArray>
 #include <QImage>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+class TGIFImage;
 
 namespace skin {
 
@@ -26,9 +29,33 @@ QImage loadPictureFile(const QByteArray& systemPath, std::string* error = nullpt
 // The four extensions a skin picture may have: ".jpg", ".jpeg", ".bmp", ".gif".
 bool isSkinPictureExtension(QByteArrayView systemPath);
 
+// A picture as read from a file. still is always there (a GIF's first frame on its logical
+// screen: outlines and sizes come from it); animation only for a GIF of more than one frame.
+struct Picture {
+    Picture();
+    explicit Picture(QImage image);
+    Picture(Picture&&) noexcept;
+    Picture& operator=(Picture&&) noexcept;
+    ~Picture();
+    bool isNull() const { return still.isNull(); }
+
+    QImage still;
+    std::unique_ptr<TGIFImage> animation;
+};
+
+// Reads a picture by its extension as the picture registry does, keeping every frame of a GIF.
+// Throws platform::PictureError with the registry's texts.
+Picture readPicture(const QByteArray& systemPath);
+
+// The skin's way: a null picture and a reason (logged) for anything that cannot be shown,
+// including a picture with a side above the skin's limit.
+Picture loadPictureFileAnimated(const QByteArray& systemPath, std::string* error = nullptr);
+
 } // namespace skin
 
 // Reads the picture named by item 0 of a skin list, relative to skinDir, into bitmap; holder (the
 // hidden picture holder) takes a copy. False when it cannot be decoded; an empty value raises
 // SkinError, as it names no picture at all.
 bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder = nullptr);
+// The same, keeping an animated GIF's frames; holder takes the first frame.
+bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir, QImage* holder = nullptr);

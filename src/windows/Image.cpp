@@ -1,7 +1,8 @@
 #include "windows/Image.h"
 
-#include <QLabel>
 #include <QShowEvent>
+
+#include "skin/PictureBox.h"
 
 TDemoImage* DemoImage = nullptr;
 
@@ -16,7 +17,7 @@ TDemoImage::TDemoImage(QWidget* parent) :
     move(313, 284);
     resize(637, 370);
 
-    Image = new QLabel(this);
+    Image = new TPictureBox(this);
     Image->setGeometry(0, 0, 96, 44);
 }
 

@@ -3,14 +3,14 @@
 // window.
 #include <QWidget>
 
-class QLabel;
+class TPictureBox;
 
 class TDemoImage : public QWidget {
     Q_OBJECT
 public:
     explicit TDemoImage(QWidget* parent = nullptr);
 
-    QLabel* Image;
+    TPictureBox* Image;
 
     // Runs when the window goes from hidden to shown: the window takes the picture's size plus
     // room for its frame and caption (10 x 30). A show of the visible window does not resize it.

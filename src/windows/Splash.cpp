@@ -2,11 +2,10 @@
 
 #include "platform/Convert.h"
 #include "platform/Logging.h"
+#include "skin/PictureBox.h"
 #include "skin/SkinPicture.h"
 #include "skin/myCommon.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -24,7 +23,7 @@ TSplashWin::TSplashWin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     face.setPixelSize(12);
     setFont(face);
 
-    ImageBGD = new QLabel(this);
+    ImageBGD = new TPictureBox(this);
     ImageBGD->setGeometry(0, 0, 471, 336);
 
     Timer1 = new QTimer(this);
@@ -52,11 +51,12 @@ void TSplashWin::FormShow()
     const QByteArray path = skinDir + picturePath;
     if (skin::isSkinPictureExtension(path)) {
         std::string why;
-        QImage picture = skin::loadPictureFile(path, &why);
+        skin::Picture picture = skin::loadPictureFileAnimated(path, &why);
         if (!picture.isNull()) {
-            ImageBGD->setPixmap(QPixmap::fromImage(picture));
+            // An animated picture plays until the window closes; the outline is its first frame.
+            work = picture.still;
+            ImageBGD->setPicture(std::move(picture));
             ImageBGD->adjustSize();
-            work = std::move(picture);
         } else {
             qCInfo(lcApp) << "splash picture not loaded:" << why.c_str();
         }

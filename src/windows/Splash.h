@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QDialog>
 
-class QLabel;
 class QTimer;
+class TPictureBox;
 
 class TSplashWin : public QDialog {
     Q_OBJECT
 public:
     explicit TSplashWin(QWidget* parent = nullptr);
 
-    QLabel* ImageBGD;
+    TPictureBox* ImageBGD;
     QTimer* Timer1;
 
     // Set by the main window before the show.

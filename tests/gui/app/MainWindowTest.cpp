@@ -3,6 +3,8 @@
 #include "support/MainFixture.h"
 #include "support/Wait.h"
 
+#include "gif/GIFImage.h"
+#include "skin/PictureBox.h"
 #include "windows/Image.h"
 
 #include <QAction>
@@ -214,6 +216,23 @@ TEST_F(DroppedFiles, TablePictureShownInThePictureWindow)
     EXPECT_EQ(DemoImage->windowTitle(), "pics\\a_big.bmp");
     EXPECT_EQ(DemoImage->Image->pixmap().size(), QSize(200, 100));
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(DroppedFiles, AnimatedGifPlaysAndABrokenOneIsReported)
+{
+    QFile::copy(QFile::decodeName(VORNALY_SOURCE_DIR "/skins/default/pictures/reload.gif"),
+                host("content/pics/spin.gif"));
+    write("content/pics/broken.gif", "GIF89a cut short");
+    write("skins/default/table.txt", "d.bmp,pics\\spin.gif\r\ne.bmp,pics\\broken.gif\r\n");
+    drop("/x/d.bmp");
+    ASSERT_TRUE(DemoImage->isVisible());
+    ASSERT_TRUE(DemoImage->Image->animation());
+    EXPECT_EQ(DemoImage->Image->pixmap().size(), QSize(32, 32));
+    EXPECT_TRUE(messages.errors.isEmpty());
+    // A broken GIF dropped while it plays is reported and leaves the animation as it was.
+    drop("/x/e.bmp");
+    EXPECT_EQ(messages.errors.size(), 1);
+    ASSERT_TRUE(DemoImage->Image->animation());
 }
 
 TEST_F(DroppedFiles, UnknownOrMissingPicturesAreIgnored)

@@ -254,7 +254,7 @@ TEST_F(MainSkin, SplashDecision)
     TfrmMain& w = start();
     w.FormShow();
     w.FormShow(); // only once
-    EXPECT_EQ(splashes, std::vector<QByteArray>{"splash.bmp 2"});
+    EXPECT_EQ(splashes, std::vector<QByteArray>{"splash.gif 2"});
 }
 
 TEST_F(MainSkin, NoSplashForAMinimisedTitleBarSkin)

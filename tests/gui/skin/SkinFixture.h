@@ -23,9 +23,9 @@ class SkinFixture : public ::testing::Test, protected skin::SkinFields {
 protected:
     SkinFixture()
     {
-        ImageBGD = new QLabel(&form);
+        ImageBGD = new TPictureBox(&form);
         myURLs = new QLabel(&form);
-        ImageExit = new QLabel(&form);
+        ImageExit = new TPictureBox(&form);
         ImageBGDB = new QLabel(&form);
         ImageBGDB->hide();
         myURLa = new QComboBox(&form);
@@ -87,9 +87,9 @@ protected:
 
     QTemporaryDir dir;
     QWidget form;
-    QLabel* ImageBGD;
+    TPictureBox* ImageBGD;
     QLabel* myURLs;
-    QLabel* ImageExit;
+    TPictureBox* ImageExit;
     QLabel* ImageBGDB;
     QComboBox* myURLa;
     QWidget* myHTML;

@@ -10,13 +10,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "gif/GIFImage.h"
 #include "platform/Drives.h"
+#include "skin/PictureBox.h"
 #include "skin/SkinPicture.h"
+#include "support/Wait.h"
 #include "windows/Image.h"
 #include "windows/Splash.h"
 #include "windows/Unitinfo.h"
 
 namespace {
+
+QByteArray demoPicture(const char* name)
+{
+    return platform::toSystemPath(QByteArray(VORNALY_SOURCE_DIR "/skins/default/") + name);
+}
+
+bool painting(TGIFImage* picture)
+{
+    const bool any = !picture->Painters().LockList().empty();
+    picture->Painters().UnlockList();
+    return any;
+}
 
 class Splash : public ::testing::Test {
 protected:
@@ -96,6 +111,46 @@ TEST_F(Splash, HugeSecondsDoNotOverflowTheTimer)
     splash.FormShow();
     EXPECT_EQ(splash.Timer1->interval(), INT_MAX);
     splash.Timer1->stop();
+}
+
+TEST_F(Splash, AnimatedPictureMovesForItsSecondsAndStopsWhenClosed)
+{
+    QFile::copy(QFile::decodeName(VORNALY_SOURCE_DIR "/skins/default/splash.gif"), dir.filePath("a.gif"));
+    QList<QImage> seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (splash.isVisible()) {
+            const QImage shot = splash.ImageBGD->grab().toImage();
+            if (!seen.contains(shot))
+                seen << shot;
+        }
+    });
+    look.start(40);
+    show("a.gif", "3");
+    look.stop();
+    // Outline and size from the first frame; at least two frames shown in the three seconds.
+    EXPECT_EQ(shownSize, QSize(360, 220));
+    EXPECT_FALSE(shownMask.contains(QPoint(180, 170)));
+    EXPECT_GE(seen.size(), 2);
+    ASSERT_TRUE(splash.ImageBGD->animation());
+    EXPECT_FALSE(painting(splash.ImageBGD->animation()));
+}
+
+TEST(PictureWindow, ClosedOrFreedWhileAnimating)
+{
+    auto window = std::make_unique<TDemoImage>();
+    window->Image->setPicture(skin::readPicture(demoPicture("pictures/reload.gif")));
+    window->Image->adjustSize();
+    TGIFImage* picture = window->Image->animation();
+    ASSERT_TRUE(picture);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return painting(picture); }));
+    window->close();
+    EXPECT_FALSE(painting(picture));
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return painting(picture); }));
+    window.reset();
+    waitUntil([] { return false; }, 150);
 }
 
 TEST(PictureWindow, SizedToItsPictureOnlyWhenItAppears)
