@@ -107,11 +107,18 @@ TEST_F(WebEngineBrowser, NewWindowIsAskedBeforeAnyWindowIsMade)
         requested << address;
         processed = true;
     });
-    const int windowsBefore = QApplication::topLevelWidgets().size();
+    // Only browser windows count: the engine may make helper widgets of its own on a loaded machine.
+    const auto browserWindows = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += qobject_cast<TWebBrowser_V1*>(w) ? 1 : 0;
+        return count;
+    };
+    const int windowsBefore = browserWindows();
     browser.view()->page()->runJavaScript(QStringLiteral("window.open('b.htm')"));
     EXPECT_TRUE(waitUntil([&] { return !requested.isEmpty(); }));
     ASSERT_EQ(requested, QStringList{url("b.htm")});
-    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_FALSE(waitUntil([&] { return browserWindows() != windowsBefore; }, 300));
     EXPECT_EQ(browser.LocationURL(), url("a.htm"));
 }
 
