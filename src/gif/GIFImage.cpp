@@ -341,7 +341,8 @@ void TGIFImage::Pack()
 
 void TGIFImage::FreeBitmap()
 {
-    bitmap_ = QImage();
+    if (!bitmap_.isNull())
+        bitmap_ = QImage();
     palette_.clear();
 }
 

@@ -197,7 +197,8 @@ TLZWDecodeScope::TLZWDecodeScope()
 {
     if (sharedTables.storage)
         return;
-    sharedTables.storage = ::operator new(sizeof(TLZWDecoder), std::align_val_t(alignof(TLZWDecoder)));
+    static_assert(alignof(TLZWDecoder) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    sharedTables.storage = ::operator new(sizeof(TLZWDecoder));
     owner_ = true;
 }
 
@@ -205,7 +206,7 @@ TLZWDecodeScope::~TLZWDecodeScope()
 {
     if (!owner_)
         return;
-    ::operator delete(sharedTables.storage, std::align_val_t(alignof(TLZWDecoder)));
+    ::operator delete(sharedTables.storage);
     sharedTables.storage = nullptr;
 }
 
