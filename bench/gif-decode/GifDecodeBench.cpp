@@ -4,9 +4,12 @@
 //
 //   build/bench/gif-decode/gif-decode-bench --benchmark_counters_tabular=true
 //
+// Both run with the program's heap policy (platform::keepFreedPictureMemory), for every peer alike.
+//
 // Each run also reports peak_extra_KiB: how far the heap's peak rose while loading, beyond the
 // frames' pixel buffers (the reader's working set, mostly the LZW decoder's tables).
 #include "gif/GIFImage.h"
+#include "platform/Memory.h"
 
 #include "GifBenchInput.h"
 #include <benchmark/benchmark.h>
@@ -271,6 +274,8 @@ void* memalign(size_t alignment, size_t n)
 
 int main(int argc, char** argv)
 {
+    // As the program does at start.
+    platform::keepFreedPictureMemory();
     static std::vector<Input> inputs = {still1080(), animation1080(), uhd16(), interlaced720(), suite()};
     for (const Input& in : inputs) {
         benchmark::RegisterBenchmark(("decode/" + in.name + "/vornaly").c_str(), decodeOurs, std::cref(in))

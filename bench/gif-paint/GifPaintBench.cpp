@@ -8,8 +8,11 @@
 //   wuffs            Wuffs decoding into an RGBA canvas, disposal applied between frames
 //
 //   build/bench/gif-paint/gif-paint-bench --benchmark_counters_tabular=true
+//
+// Both run with the program's heap policy (platform::keepFreedPictureMemory), for every peer alike.
 #include "gif/GIFImage.h"
 #include "gif/internal/GIFCompose.h"
+#include "platform/Memory.h"
 
 #include "GifBenchInput.h"
 #include <benchmark/benchmark.h>
@@ -198,4 +201,14 @@ BENCHMARK(composeGiflib)->Name("compose/animation_1920x1080_30frames/giflib")->U
 #ifdef VORNALY_HAVE_WUFFS
 BENCHMARK(composeWuffs)->Name("compose/animation_1920x1080_30frames/wuffs")->Unit(benchmark::kMillisecond);
 #endif
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program does at start.
+    platform::keepFreedPictureMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include "platform/Charset.h"
 #include "platform/Host.h"
 #include "platform/Logging.h"
+#include "platform/Memory.h"
 #include "windows/Image.h"
 #include "windows/Splash.h"
 #include "windows/Unitinfo.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
     }
+    // Pictures (skin, buttons, splash, dropped files) are loaded and freed again and again.
+    platform::keepFreedPictureMemory();
     // Qt WebEngine shares its GL contexts with the widgets; this has to be said before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,6 +1,8 @@
 // The picture: load, clear, copy, warnings, progress and the first-frame bitmap.
 #include "gif/GIFImage.h"
 
+#include "gif/internal/LZW.h"
+
 #include <algorithm>
 
 TGIFImage::TGIFImage() :
@@ -27,6 +29,7 @@ TGIFImage::~TGIFImage()
 void TGIFImage::LoadFromStream(TStream& stream)
 {
     Progress(this, psStarting, 0, false, QRect(), "Loading...");
+    const TLZWDecodeScope decoderTables;
     try {
         Clear();
         const int64_t start = stream.Position();
@@ -338,7 +341,8 @@ void TGIFImage::Pack()
 
 void TGIFImage::FreeBitmap()
 {
-    bitmap_ = QImage();
+    if (!bitmap_.isNull())
+        bitmap_ = QImage();
     palette_.clear();
 }
 

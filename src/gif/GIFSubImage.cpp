@@ -435,7 +435,10 @@ void TGIFSubImage::FreeBitmap()
     std::unique_lock<std::recursive_mutex> lock;
     if (image_)
         lock = std::unique_lock(image_->renderLock_);
-    bitmap_ = QImage();
-    mask_ = QImage();
+    // Called on every change while a picture loads, mostly with nothing to free.
+    if (!bitmap_.isNull())
+        bitmap_ = QImage();
+    if (!mask_.isNull())
+        mask_ = QImage();
     palette_.clear();
 }

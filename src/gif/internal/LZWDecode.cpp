@@ -2,6 +2,7 @@
 #include "gif/internal/LZWDecoder.h"
 
 #include <memory>
+#include <new>
 
 namespace gifdetail {
 
@@ -150,17 +151,76 @@ void TLZWDecoder::Run(uint8_t* pixels, int width, int height, bool interlaced, i
 
 using gifdetail::TLZWDecoder;
 
+namespace {
+
+struct TSharedTables {
+    void* storage = nullptr;
+    bool busy = false;
+};
+
+thread_local TSharedTables sharedTables;
+
+// One frame decoder, in the scope's shared tables when they are free, else on the heap.
+class TDecoderHolder {
+public:
+    TDecoderHolder(TStream& stream, const TGIFWarningSink& warn)
+    {
+        if (sharedTables.storage && !sharedTables.busy) {
+            sharedTables.busy = true;
+            shared_ = true;
+            decoder_ = new (sharedTables.storage) TLZWDecoder(stream, warn);
+        } else {
+            owned_ = std::make_unique<TLZWDecoder>(stream, warn);
+            decoder_ = owned_.get();
+        }
+    }
+    ~TDecoderHolder()
+    {
+        if (shared_) {
+            decoder_->~TLZWDecoder();
+            sharedTables.busy = false;
+        }
+    }
+    TDecoderHolder(const TDecoderHolder&) = delete;
+    TDecoderHolder& operator=(const TDecoderHolder&) = delete;
+    TLZWDecoder* operator->() const { return decoder_; }
+
+private:
+    std::unique_ptr<TLZWDecoder> owned_;
+    TLZWDecoder* decoder_ = nullptr;
+    bool shared_ = false;
+};
+
+} // namespace
+
+TLZWDecodeScope::TLZWDecodeScope()
+{
+    if (sharedTables.storage)
+        return;
+    static_assert(alignof(TLZWDecoder) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    sharedTables.storage = ::operator new(sizeof(TLZWDecoder));
+    owner_ = true;
+}
+
+TLZWDecodeScope::~TLZWDecodeScope()
+{
+    if (!owner_)
+        return;
+    ::operator delete(sharedTables.storage);
+    sharedTables.storage = nullptr;
+}
+
 void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
                      const TGIFWarningSink& warn)
 {
-    auto decoder = std::make_unique<TLZWDecoder>(stream, warn);
+    TDecoderHolder decoder(stream, warn);
     decoder->Run(pixels, width, height, interlaced, -1);
 }
 
 void DecompressFrameFilled(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
                            const TGIFWarningSink& warn, uint8_t fill)
 {
-    auto decoder = std::make_unique<TLZWDecoder>(stream, warn);
+    TDecoderHolder decoder(stream, warn);
     const auto fillAll = [&] {
         if (!decoder->Filled() && width > 0 && height > 0)
             std::memset(pixels, fill, static_cast<size_t>(width) * static_cast<size_t>(height));

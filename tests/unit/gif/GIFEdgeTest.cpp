@@ -453,3 +453,39 @@ TEST(TruncatedFile, EveryPrefixFailsCleanlyOrGivesTheFramesBeforeTheCut)
 }
 
 } // namespace
+
+TEST(WarningHandler, MayLoadAnotherPictureWhileAFrameIsBeingDecoded)
+{
+    // 256 different pixels take two data sub-blocks; the second is cut short, so "Premature end
+    // of data" comes halfway through the frame and decoding goes on with the codes that did arrive.
+    Bytes pixels(256);
+    for (int i = 0; i < 256; ++i)
+        pixels[size_t(i)] = uint8_t(i * 7);
+    Bytes outer = GifBytes().header(16, 16, 8).frame(0, 0, 16, 16, pixels).bytes;
+    outer.resize(outer.size() - 3); // the last data byte, the terminator and nothing after
+    const Bytes inner = GifBytes().header(8, 8, 2).frame(0, 0, 8, 8, Bytes(64, 3)).trailer().bytes;
+
+    const auto load = [&](bool nested, TGIFImage& other) {
+        TGIFImage picture;
+        std::vector<std::string> warnings;
+        picture.OnWarning = [&](TPersistent*, TGIFSeverity, const std::string& message) {
+            warnings.push_back(message);
+            if (nested && other.Images().Count() == 0) {
+                TReadOnlyMemoryStream s(inner);
+                other.LoadFromStream(s);
+            }
+        };
+        TReadOnlyMemoryStream s(outer);
+        picture.LoadFromStream(s);
+        EXPECT_EQ(warnings.front(), "Premature end of data");
+        const TGIFSubImage& frame = *picture.Images().SubImages(0);
+        return Bytes(frame.Data(), frame.Data() + frame.DataSize());
+    };
+    TGIFImage unused, other;
+    const Bytes alone = load(false, unused);
+    EXPECT_EQ(Bytes(alone.begin(), alone.begin() + 200), Bytes(pixels.begin(), pixels.begin() + 200));
+    EXPECT_EQ(load(true, other), alone);
+    ASSERT_EQ(other.Images().Count(), 1);
+    const TGIFSubImage& frame = *other.Images().SubImages(0);
+    EXPECT_EQ(Bytes(frame.Data(), frame.Data() + frame.DataSize()), Bytes(64, 3));
+}
