@@ -117,7 +117,9 @@ for i in $(seq 0 15); do
     -fill white -font $font -pointsize 11 -gravity center -draw "text 0,0 'About'" \
     "$frames/logo-$(printf %02d "$i").png"
 done
-animate $d/pictures/about.gif 6 "$frames"/logo-*.png
+# The shine passes, then the plate rests for two seconds: a light, calm logo that does not keep
+# the window repainting.
+animate $d/pictures/about.gif 6 "$frames"/logo-0*.png "$frames"/logo-1[0-4].png -delay 200 "$frames"/logo-15.png
 rm -f $d/pictures/jump-info.bmp
 
 for i in 0 1 2 3; do
