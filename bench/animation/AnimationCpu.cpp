@@ -2,6 +2,8 @@
 // page is shown and its opening picture has gone: Vornaly on the demo skin with its animated
 // reload button and About plate playing, Vornaly on a copy of the skin with still pictures in
 // their place, and the bare WebEngine program showing a page with the same two GIFs.
+#include "ProcessTree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,53 +20,14 @@
 
 namespace {
 
-// Every process with its parent and its CPU ticks so far.
-struct Process {
-    qint64 parent = 0;
-    qint64 ticks = 0;
-};
-
-std::map<qint64, Process> processes()
-{
-    std::map<qint64, Process> all;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const auto close = text.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        // After the name: state, ppid, ... utime is the 12th field from there, stime the 13th.
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 12)
-            all[pid] = {fields[1].toLongLong(), fields[11].toLongLong() + fields[12].toLongLong()};
-    }
-    return all;
-}
-
 // Ticks of each process of the tree under root.
 std::map<qint64, qint64> treeTicks(qint64 root)
 {
-    const auto all = processes();
-    std::multimap<qint64, qint64> children;
-    for (const auto& [pid, p] : all)
-        children.emplace(p.parent, pid);
+    const auto all = benchproc::processStats();
     std::map<qint64, qint64> out;
-    std::vector<qint64> todo{root};
-    while (!todo.empty()) {
-        const qint64 pid = todo.back();
-        todo.pop_back();
+    for (const qint64 pid : benchproc::processTree(root, all))
         if (auto it = all.find(pid); it != all.end())
             out[pid] = it->second.ticks;
-        const auto [from, to] = children.equal_range(pid);
-        for (auto it = from; it != to; ++it)
-            todo.push_back(it->second);
-    }
     return out;
 }
 

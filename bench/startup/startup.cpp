@@ -3,6 +3,8 @@
 // of the program's whole process tree (WebEngine's helper processes included); the program is then ended. Vornaly on
 // the demo skin beside it (with its opening picture, and with -j, which has none) and the bare WebEngine program (on
 // the page Vornaly showed first) take turns; medians are reported.
+#include "ProcessTree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,29 +27,6 @@ struct FirstPage {
     double rssMiB = 0;
 };
 
-// Parent of every process, from /proc/<pid>/stat (the field after the parenthesised name).
-std::multimap<qint64, qint64> childrenByParent()
-{
-    std::multimap<qint64, qint64> tree;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const auto close = text.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 1)
-            tree.emplace(fields[1].toLongLong(), pid);
-    }
-    return tree;
-}
-
 // One line of /proc/<pid>/smaps_rollup ("Pss:", "Rss:"), in KiB.
 double rollupKiB(qint64 pid, const QByteArray& key)
 {
@@ -65,17 +44,9 @@ double rollupKiB(qint64 pid, const QByteArray& key)
 // pages the tree's own processes share once per process).
 double treeMiB(qint64 root, const QByteArray& key)
 {
-    const auto tree = childrenByParent();
-    std::vector<qint64> todo{root};
     double kib = 0;
-    while (!todo.empty()) {
-        const qint64 pid = todo.back();
-        todo.pop_back();
+    for (const qint64 pid : benchproc::processTree(root, benchproc::processStats()))
         kib += rollupKiB(pid, key);
-        const auto [from, to] = tree.equal_range(pid);
-        for (auto it = from; it != to; ++it)
-            todo.push_back(it->second);
-    }
     return kib / 1024;
 }
 

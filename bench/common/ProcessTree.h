@@ -1,0 +1,21 @@
+#pragma once
+// A program's whole process tree from /proc (Qt WebEngine's helper processes included), for the
+// benchmarks that measure a running program from outside.
+#include <QtGlobal>
+#include <map>
+#include <vector>
+
+namespace benchproc {
+
+struct ProcessStat {
+    qint64 parent = 0;
+    qint64 ticks = 0; // user + system CPU so far, in clock ticks
+};
+
+// Every process now running.
+std::map<qint64, ProcessStat> processStats();
+
+// root and every process below it in all.
+std::vector<qint64> processTree(qint64 root, const std::map<qint64, ProcessStat>& all);
+
+} // namespace benchproc
