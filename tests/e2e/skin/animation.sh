@@ -40,7 +40,7 @@ area_moves 8 "$splash" 150 130 60 20 || e2e_fail "the opening picture does not m
 e2e_log "the opening picture moves"
 
 wid=$(skin_wait_main)
-e2e_until 30 bash -c '! xdotool search --onlyvisible --name "^SplashWin$" >/dev/null 2>&1' || e2e_fail "splash still shown"
+skin_wait_splash_gone
 xdotool mousemove 0 0
 # Places as the skin gives them, tops less BaseTOP 20.
 area_moves 20 "$wid" 100 14 32 32 || e2e_fail "the reload button does not spin"

@@ -8,7 +8,7 @@ e2e_install_default
 e2e_start
 wid=$(skin_wait_main)
 e2e_wait_log "page loaded:"
-e2e_until 30 bash -c '! xdotool search --onlyvisible --name "^SplashWin$" >/dev/null 2>&1' || e2e_fail "splash still shown"
+skin_wait_splash_gone
 # Button centres as the skin places them (tops less BaseTOP 20).
 declare -A at=([GoBack]="36 30" [GoForward]="76 30" [Refresh]="116 30" [Stop]="156 30" [GoHome]="196 30")
 for command in GoBack GoForward Refresh Stop GoHome; do

@@ -11,7 +11,7 @@ e2e_install_default
 e2e_start
 wid=$(skin_wait_main)
 e2e_wait_log "page loaded:"
-e2e_until 30 bash -c '! xdotool search --onlyvisible --name "^SplashWin$" >/dev/null 2>&1' || e2e_fail "splash still shown"
+skin_wait_splash_gone
 read -r wx wy _ _ < <(skin_geometry "$wid")
 
 # The colour at a point of the window, as "#rrggbb".

@@ -9,7 +9,7 @@ e2e_install_skin titlebar
 skin_paint_background '#00ff00'
 e2e_start
 wid=$(skin_wait_main)
-e2e_until 30 bash -c '! xdotool search --onlyvisible --name "^SplashWin$" >/dev/null 2>&1' || e2e_fail "splash still shown"
+skin_wait_splash_gone
 hole_colour()
 {
     read -r x y _ _ < <(skin_geometry "$wid")

@@ -8,7 +8,7 @@ e2e_install_default
 skin_paint_background '#00ff00'
 e2e_start
 wid=$(skin_wait_main)
-e2e_until 30 bash -c '! xdotool search --onlyvisible --name "^SplashWin$" >/dev/null 2>&1' || e2e_fail "splash still shown"
+skin_wait_splash_gone
 read -r x y w h < <(skin_geometry "$wid")
 [ "$w" = 760 ] && [ "$h" = 520 ] || e2e_fail "window is ${w}x${h}, the picture 760x520"
 xdotool mousemove 0 0

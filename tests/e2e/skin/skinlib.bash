@@ -38,3 +38,9 @@ skin_wait_main()
     e2e_wait_log "skin load done" >&2
     e2e_wait_window "Vornaly"
 }
+
+# Waits until the opening picture has gone (a click under it would miss the main window).
+skin_wait_splash_gone()
+{
+    e2e_until 30 bash -c '! xdotool search --onlyvisible --name "^SplashWin$" >/dev/null 2>&1' || e2e_fail "splash still shown"
+}
