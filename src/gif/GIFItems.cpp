@@ -151,12 +151,14 @@ void TGIFImageList::LoadFromStream(TStream& stream, TPersistent* parent)
             break;
         }
         auto* frame = new TGIFSubImage(picture);
+        frame->unlisted_ = true;
         try {
             frame->LoadFromStream(stream);
         } catch (...) {
             delete frame;
             throw;
         }
+        frame->unlisted_ = false;
         Add(frame);
         if (picture && picture->OnProgress) {
             if (streamSize < 0)

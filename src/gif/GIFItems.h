@@ -287,6 +287,7 @@ public:
 
 private:
     friend class TGIFGraphicControlExtension;
+    friend class TGIFImageList;
     void AllocatePixels(int64_t size, int fill); // fill < 0: unset
     bool PicturesFollow() const; // a frame with pixels comes later in the picture
     void RenderDirect();
@@ -303,6 +304,9 @@ private:
     QImage mask_;
     bool needMask_ = true;
     bool transparent_ = false;
+    // Set while a new frame loads before it joins the picture's list: no other thread can reach
+    // it then, so dropping its bitmap needs no render lock.
+    bool unlisted_ = false;
     TGIFGraphicControlExtension* gce_ = nullptr; // lives in extensions_
     QList<QRgb> palette_;
 };

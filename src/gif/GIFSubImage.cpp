@@ -433,7 +433,7 @@ QImage TGIFSubImage::GetMask()
 void TGIFSubImage::FreeBitmap()
 {
     std::unique_lock<std::recursive_mutex> lock;
-    if (image_)
+    if (image_ && !unlisted_)
         lock = std::unique_lock(image_->renderLock_);
     // Called on every change while a picture loads, mostly with nothing to free.
     if (!bitmap_.isNull())

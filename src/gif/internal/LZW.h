@@ -21,18 +21,15 @@ void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bo
 void DecompressFrameFilled(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,
                            const TGIFWarningSink& warn, uint8_t fill);
 
-// Lets the frames decoded on this thread while it lives share one decoder's tables (about 78 KB)
-// instead of allocating them per frame. Scopes may nest; a decoder started while the shared tables
+// Lets the frames decoded on this thread share one decoder's tables (about 78 KB) instead of
+// allocating them per frame; the first scope on a thread makes them and the thread keeps them
+// until it ends. Scopes may nest; a decoder started while the shared tables
 // are busy (a warning handler loading another picture) gets tables of its own.
 class TLZWDecodeScope {
 public:
     TLZWDecodeScope();
-    ~TLZWDecodeScope();
     TLZWDecodeScope(const TLZWDecodeScope&) = delete;
     TLZWDecodeScope& operator=(const TLZWDecodeScope&) = delete;
-
-private:
-    bool owner_ = false;
 };
 
 // Writes the minimum-code-size byte, the data sub-blocks and the zero-length terminator.

@@ -153,7 +153,13 @@ using gifdetail::TLZWDecoder;
 
 namespace {
 
+// Kept for the thread's lifetime: freeing a block this size makes the allocator tidy its whole
+// heap, which costs more than decoding a small picture.
 struct TSharedTables {
+    TSharedTables() = default;
+    TSharedTables(const TSharedTables&) = delete;
+    TSharedTables& operator=(const TSharedTables&) = delete;
+    ~TSharedTables() { ::operator delete(storage); }
     void* storage = nullptr;
     bool busy = false;
 };
@@ -199,15 +205,6 @@ TLZWDecodeScope::TLZWDecodeScope()
         return;
     static_assert(alignof(TLZWDecoder) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     sharedTables.storage = ::operator new(sizeof(TLZWDecoder));
-    owner_ = true;
-}
-
-TLZWDecodeScope::~TLZWDecodeScope()
-{
-    if (!owner_)
-        return;
-    ::operator delete(sharedTables.storage);
-    sharedTables.storage = nullptr;
 }
 
 void DecompressFrame(TStream& stream, uint8_t* pixels, int width, int height, bool interlaced,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -488,4 +489,33 @@ TEST(WarningHandler, MayLoadAnotherPictureWhileAFrameIsBeingDecoded)
     ASSERT_EQ(other.Images().Count(), 1);
     const TGIFSubImage& frame = *other.Images().SubImages(0);
     EXPECT_EQ(Bytes(frame.Data(), frame.Data() + frame.DataSize()), Bytes(64, 3));
+}
+
+TEST(DecoderTables, ThreadsLoadingAtOnceEachDecodeTheirOwnPictures)
+{
+    // Each thread keeps its decoder tables from one picture to the next; pictures with different
+    // code sizes and an interlaced one make any table shared across threads show in the pixels.
+    const auto picture = [](int seed, bool interlaced) {
+        Bytes pixels(40 * 30);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t((i * size_t(seed) / 7) % size_t(4 << seed));
+        const Bytes bytes = GifBytes().header(40, 30, seed + 2).frame(0, 0, 40, 30, pixels, interlaced).trailer().bytes;
+        return std::make_pair(bytes, pixels);
+    };
+    std::vector<std::thread> threads;
+    std::vector<int> matches(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const auto [bytes, pixels] = picture(t + 1, t % 2 == 1);
+            for (int round = 0; round < 20; ++round) {
+                TGIFImage gif;
+                TReadOnlyMemoryStream s(bytes);
+                gif.LoadFromStream(s);
+                const TGIFSubImage& frame = *gif.Images().SubImages(0);
+                matches[size_t(t)] += Bytes(frame.Data(), frame.Data() + frame.DataSize()) == pixels;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(matches, std::vector<int>(4, 20));
 }
