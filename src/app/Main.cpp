@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
 #include "platform/Logging.h"
+#include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "skin/SkinButtons.h"
 #include "skin/SkinChooser.h"
@@ -34,8 +35,10 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// How long the skin's music waits for the first page at most.
-constexpr int kMusicWaitsForPageMs = 3000;
+// How long the skin's music and animations wait for the first page at most.
+constexpr int kFirstPageWaitMs = 3000;
+// How long the window has to be left alone before freed memory goes back to the system.
+constexpr int kSettleMs = 2000;
 
 QIcon programIcon()
 {
@@ -162,16 +165,19 @@ void TfrmMain::createControls()
         // The music sounds once the first page is there (or has had its time): starting a player
         // competes with the page for the processors, and the page is what the user waits for.
         musicBGD->holdStart();
-        QTimer::singleShot(kMusicWaitsForPageMs, this, [this] { musicBGD->releaseStart(); });
     }
+    QTimer::singleShot(kFirstPageWaitMs, this, &TfrmMain::firstPageDone);
+    memoryRelease_ = new QTimer(this);
+    memoryRelease_->setSingleShot(true);
+    memoryRelease_->setInterval(kSettleMs);
+    connect(memoryRelease_, &QTimer::timeout, this, [] { platform::releaseFreedMemory(); });
 
     myHTML = services_.createBrowser(this);
     myHTML->setFocusPolicy(Qt::StrongFocus);
     // Until a skin places it, the browser fills the window.
     myHTML->setGeometry(0, 0, 769, 288);
     connectBrowser();
-    if (musicBGD)
-        connect(myHTML, &TWebBrowser_V1::DocumentComplete, this, [this] { musicBGD->releaseStart(); });
+    connect(myHTML, &TWebBrowser_V1::DocumentComplete, this, &TfrmMain::firstPageDone);
 
     createPopupMenu();
 
@@ -254,6 +260,30 @@ void TfrmMain::FormCreate()
     }
     qCInfo(lcApp).noquote() << "start: skin package" << platform::fromAnsi(skinDir + skinFileName);
     loadSkin(skinDir + skinFileName);
+}
+
+void TfrmMain::firstPageDone()
+{
+    if (!firstPagePending_)
+        return;
+    firstPagePending_ = false;
+    if (musicBGD)
+        musicBGD->releaseStart();
+    // Every frame of the window is composed again as a whole; while the page loads, that time is
+    // the page's.
+    holdAnimations(false);
+    scheduleMemoryRelease();
+}
+
+void TfrmMain::holdAnimations(bool held)
+{
+    for (TPictureBox* box : findChildren<TPictureBox*>())
+        box->setAnimationHeld(held);
+}
+
+void TfrmMain::scheduleMemoryRelease()
+{
+    memoryRelease_->start();
 }
 
 void TfrmMain::FormShow()
@@ -358,6 +388,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    scheduleMemoryRelease();
     FormShow();
 }
 

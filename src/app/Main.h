@@ -149,8 +149,16 @@ private:
     // What the skin engine works on: this window's controls, state and services.
     skin::SkinTarget skinTarget();
     void fail(const char* message);
+    // The first page is there, or has had its time: what waited for it starts.
+    void firstPageDone();
+    // The window's own animations wait while the first page loads.
+    void holdAnimations(bool held);
+    // Once the window settles after a burst of work, the memory that work freed goes back.
+    void scheduleMemoryRelease();
 
     TfrmMainServices services_;
+    bool firstPagePending_ = true;
+    class QTimer* memoryRelease_ = nullptr;
     bool destroyed_ = false;
 };
 

@@ -116,6 +116,10 @@ void TfrmMain::loadSkin(const QByteArray& path)
     }
     auto target = skinTarget();
     skin::loadSkinPackage(target, path);
+    if (firstPagePending_)
+        holdAnimations(true);
+    else
+        scheduleMemoryRelease();
 }
 
 bool TfrmMain::setupElement(int kind, const QByteArray& section, const QByteArray& value)

@@ -13,4 +13,9 @@ void keepFreedPictureMemory()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+}
+
 } // namespace platform

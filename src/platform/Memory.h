@@ -9,4 +9,8 @@ namespace platform {
 // allocations.
 void keepFreedPictureMemory();
 
+// Hands the freed memory held that way back to the system, for a moment when the program goes
+// idle after a burst of work (start-up, a new skin): it is not reused before the next burst.
+void releaseFreedMemory();
+
 } // namespace platform

@@ -58,6 +58,18 @@ void TPictureBox::setAnimationShown(bool shown)
     update();
 }
 
+void TPictureBox::setAnimationHeld(bool held)
+{
+    if (held == held_)
+        return;
+    held_ = held;
+    if (held && animation_) {
+        animation_->PaintStop();
+        canvas_.reset();
+    }
+    update();
+}
+
 void TPictureBox::clearPicture()
 {
     stopAnimation();
@@ -82,7 +94,7 @@ bool TPictureBox::waitsForStart() const
 void TPictureBox::startAnimation()
 {
     startPending_ = false;
-    if (!animation_ || !isVisible() || !waitsForStart())
+    if (!animation_ || held_ || !isVisible() || !waitsForStart())
         return;
     // The first Draw starts the painter and runs its calls until the first frame is there; an
     // event handler among them may free this control, which is why this is no paint event.
@@ -96,10 +108,10 @@ void TPictureBox::startAnimation()
 
 void TPictureBox::paintEvent(QPaintEvent* event)
 {
-    if (!animation_ || !animationShown_ || !isVisible() || waitsForStart()) {
+    if (!animation_ || held_ || !animationShown_ || !isVisible() || waitsForStart()) {
         // The first frame until the painter has painted it; a hidden control (a grab) starts none.
         QLabel::paintEvent(event);
-        if (animation_ && animationShown_ && isVisible() && !startPending_) {
+        if (animation_ && !held_ && animationShown_ && isVisible() && !startPending_) {
             startPending_ = true;
             QTimer::singleShot(0, this, &TPictureBox::startAnimation);
         }

@@ -23,6 +23,10 @@ public:
     void clearPicture();
     // The animation shown, or null for a still picture.
     TGIFImage* animation() const { return animation_.get(); }
+    // While held, an animation shows its first frame and its painter does not run (a running one
+    // stops); let go, it starts from frame 0. For work that must not share the processor with it.
+    void setAnimationHeld(bool held);
+    bool animationHeld() const { return held_; }
 
 protected:
     // Whether an animation is shown (the default) or the label's own pixmap in its place; the
@@ -44,4 +48,5 @@ private:
     bool painting_ = false;
     bool startPending_ = false;
     bool animationShown_ = true;
+    bool held_ = false;
 };

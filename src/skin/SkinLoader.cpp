@@ -223,8 +223,7 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
         c.form->setWindowState(Qt::WindowNoState);
 
     Picture background;
-    QImage holder;
-    if (!loadPicture(background, file.backgroundImage(), f.skinDir, &holder)) {
+    if (!loadPicture(background, file.backgroundImage(), f.skinDir)) {
         t.services.fail(kBadBackgroundImage);
         return;
     }
@@ -238,8 +237,9 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
     c.ImageBGD->move(0, 0);
     c.ImageBGD->resize(size);
     c.ImageBGD->show();
+    // The holder shows the same pixels: it shares the background's bitmap instead of a copy.
     if (c.ImageBGDB)
-        c.ImageBGDB->setPixmap(QPixmap::fromImage(holder));
+        c.ImageBGDB->setPixmap(c.ImageBGD->pixmap());
 
     t.buttons.clear();
 

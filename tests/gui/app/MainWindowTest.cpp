@@ -162,17 +162,25 @@ TEST_F(MainWindow, MusicClosesOnlyWhenPlayedToTheEnd)
     EXPECT_FALSE(player->isOpen());
 }
 
-// The skin's music sounds once the first page has loaded (or failed), or after a while without one.
-TEST_F(MainWindow, MusicWaitsForTheFirstPage)
+// The skin's music and the window's animations start once the first page has loaded (or failed),
+// or after a while without one; a skin chosen later plays at once.
+TEST_F(MainWindow, MusicAndAnimationsWaitForTheFirstPage)
 {
     auto w = create();
     EXPECT_TRUE(player->startHeld());
+    EXPECT_TRUE(w->ImageBGD->animationHeld());
+    EXPECT_TRUE(w->ImageExit->animationHeld());
     browser().raiseDocumentComplete(QStringLiteral("file:///nowhere.htm"), false);
     EXPECT_FALSE(player->startHeld());
+    EXPECT_FALSE(w->ImageBGD->animationHeld());
+    EXPECT_FALSE(w->ImageExit->animationHeld());
+    w->loadSkin(w->skinDir + w->skinFileName);
+    EXPECT_FALSE(w->ImageExit->animationHeld());
 
     auto unloaded = create();
     EXPECT_TRUE(player->startHeld());
-    EXPECT_TRUE(waitUntil([this] { return !player->startHeld(); }));
+    EXPECT_TRUE(unloaded->ImageExit->animationHeld());
+    EXPECT_TRUE(waitUntil([&] { return !player->startHeld() && !unloaded->ImageExit->animationHeld(); }));
 }
 
 class DroppedFiles : public MainWindow {

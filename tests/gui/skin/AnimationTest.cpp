@@ -56,6 +56,27 @@ TEST(PictureBox, AnimationPlaysOnlyWhileShown)
     EXPECT_TRUE(moves(box));
 }
 
+// Held, a shown animation keeps to its first frame; let go, it plays; held again, its painter ends.
+TEST(PictureBox, HeldAnimationWaitsWithItsFirstFrame)
+{
+    QWidget form;
+    form.resize(64, 64);
+    auto* box = new TPictureBox(&form);
+    box->setPicture(skin::readPicture(demoPicture("pictures/reload.gif")));
+    box->adjustSize();
+    TGIFImage* picture = box->animation();
+    box->setAnimationHeld(true);
+    form.show();
+    const QImage first = box->grab().toImage();
+    EXPECT_FALSE(waitUntil([&] { return painting(picture) || box->grab().toImage() != first; }, 300));
+
+    box->setAnimationHeld(false);
+    EXPECT_TRUE(moves(box));
+    box->setAnimationHeld(true);
+    EXPECT_FALSE(painting(picture));
+    EXPECT_TRUE(waitUntil([&] { return box->grab().toImage() == first; }));
+}
+
 TEST(PictureBox, StillPicturesAndSingleFramesHaveNoPainter)
 {
     QTemporaryDir dir;

@@ -57,7 +57,9 @@ TEST_F(Loader, ShapedSkinLaysOutTheWindow)
     EXPECT_TRUE(mask.contains(QPoint(3, 3)));
     EXPECT_TRUE(ImageBGD->isVisibleTo(&form));
     EXPECT_EQ(ImageBGD->geometry(), QRect(0, 0, 60, 40));
-    EXPECT_FALSE(ImageBGDB->pixmap().isNull());
+    // The holder has the picture as read, in the same bitmap rather than a second one.
+    EXPECT_EQ(ImageBGDB->pixmap().toImage(), ImageBGD->pixmap().toImage());
+    EXPECT_EQ(ImageBGDB->pixmap().cacheKey(), ImageBGD->pixmap().cacheKey());
     EXPECT_TRUE(form.acceptDrops());
     // Tops have the base top subtracted.
     EXPECT_EQ(myHTML->geometry(), QRect(5, 10, 40, 15));
