@@ -34,6 +34,10 @@ TSplashWin::TSplashWin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 void TSplashWin::ShowModal()
 {
     exec();
+    // Nothing of it is seen again until the next showing, which reads its picture afresh: the
+    // frames, the window's surface and its share of the display go now.
+    ImageBGD->clearPicture();
+    destroy();
 }
 
 void TSplashWin::showEvent(QShowEvent* event)

@@ -132,8 +132,13 @@ TEST_F(Splash, AnimatedPictureMovesForItsSecondsAndStopsWhenClosed)
     EXPECT_EQ(shownSize, QSize(360, 220));
     EXPECT_FALSE(shownMask.contains(QPoint(180, 170)));
     EXPECT_GE(seen.size(), 2);
-    ASSERT_TRUE(splash.ImageBGD->animation());
-    EXPECT_FALSE(painting(splash.ImageBGD->animation()));
+    // Closed, it keeps neither the picture nor a native window; a second showing is the same.
+    EXPECT_FALSE(splash.ImageBGD->animation());
+    EXPECT_FALSE(splash.testAttribute(Qt::WA_WState_Created));
+    shownSize = {};
+    show("a.gif", "1");
+    EXPECT_EQ(shownSize, QSize(360, 220));
+    EXPECT_FALSE(shownMask.contains(QPoint(180, 170)));
 }
 
 TEST(PictureWindow, ClosedOrFreedWhileAnimating)
