@@ -33,13 +33,20 @@ bool painting(TGIFImage* picture)
     return any;
 }
 
-TEST(PictureBox, AnimationPlaysOnlyWhileShown)
+// The demo's spinning reload button in a control of its own, on a form not yet shown.
+TPictureBox* reloadButton(QWidget& form)
 {
-    QWidget form;
     form.resize(64, 64);
     auto* box = new TPictureBox(&form);
     box->setPicture(skin::readPicture(demoPicture("pictures/reload.gif")));
     box->adjustSize();
+    return box;
+}
+
+TEST(PictureBox, AnimationPlaysOnlyWhileShown)
+{
+    QWidget form;
+    TPictureBox* box = reloadButton(form);
     TGIFImage* picture = box->animation();
     ASSERT_TRUE(picture);
     EXPECT_EQ(box->size(), QSize(32, 32));
@@ -60,10 +67,7 @@ TEST(PictureBox, AnimationPlaysOnlyWhileShown)
 TEST(PictureBox, HeldAnimationWaitsWithItsFirstFrame)
 {
     QWidget form;
-    form.resize(64, 64);
-    auto* box = new TPictureBox(&form);
-    box->setPicture(skin::readPicture(demoPicture("pictures/reload.gif")));
-    box->adjustSize();
+    TPictureBox* box = reloadButton(form);
     TGIFImage* picture = box->animation();
     box->setAnimationHeld(true);
     form.show();
