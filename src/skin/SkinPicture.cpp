@@ -130,7 +130,7 @@ QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
 
 } // namespace skin
 
-bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
+bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir)
 {
     const auto items = splitText(value, ",");
     if (items.empty())
@@ -141,16 +141,14 @@ bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArr
     skin::Picture read = skin::loadPictureFileAnimated(path);
     if (read.isNull())
         return false;
-    if (holder)
-        *holder = read.still;
     picture = std::move(read);
     return true;
 }
 
-bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder)
+bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir)
 {
     skin::Picture picture;
-    if (!loadPicture(picture, value, skinDir, holder))
+    if (!loadPicture(picture, value, skinDir))
         return false;
     bitmap = std::move(picture.still);
     return true;

@@ -53,9 +53,8 @@ Picture loadPictureFileAnimated(const QByteArray& systemPath, std::string* error
 
 } // namespace skin
 
-// Reads the picture named by item 0 of a skin list, relative to skinDir, into bitmap; holder (the
-// hidden picture holder) takes a copy. False when it cannot be decoded; an empty value raises
-// SkinError, as it names no picture at all.
-bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir, QImage* holder = nullptr);
-// The same, keeping an animated GIF's frames; holder takes the first frame.
-bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir, QImage* holder = nullptr);
+// Reads the picture named by item 0 of a skin list, relative to skinDir, into bitmap. False when
+// it cannot be decoded; an empty value raises SkinError, as it names no picture at all.
+bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir);
+// The same, keeping an animated GIF's frames.
+bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir);
