@@ -32,7 +32,8 @@ void showLocation(QComboBox& box, const QString& location)
     if (addressListTakes(items, location))
         box.addItem(location);
     // Last, because adding the first item makes it current and so rewrites the edit text.
-    box.setEditText(location);
+    if (box.currentText() != location)
+        box.setEditText(location);
 }
 
 void showStatusText(QLabel& label, const QString& text)

@@ -16,6 +16,10 @@
 
 namespace {
 
+// Long enough for a page from a local disc to have started; short enough to read as at once.
+constexpr int kOpeningNoticeDelayMs = 150;
+constexpr int kTitleNoticeDelayMs = 100;
+
 browse::RenderEnd renderEndOf(QWebEnginePage::RenderProcessTerminationStatus status)
 {
     switch (status) {
@@ -48,14 +52,35 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
 
     QWebEnginePage* page = view_->page();
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { emit StatusTextChange(url); });
+    // Each change of the label or the address box composes the whole window again, time taken
+    // from the page being loaded. So a page that starts at once gets no passing "Opening page",
+    // and the address box follows the page at most a moment later, or as soon as it has loaded.
+    openingNotice_ = new QTimer(this);
+    openingNotice_->setSingleShot(true);
+    openingNotice_->setInterval(kOpeningNoticeDelayMs);
+    connect(openingNotice_, &QTimer::timeout, this, [this] {
+        if (loading_ && !showsStoppedPage())
+            emit StatusTextChange(QStringLiteral("Opening page ") + view_->page()->requestedUrl().toString());
+    });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         loading_ = true;
-        emit StatusTextChange(QStringLiteral("Opening page ") + view_->page()->requestedUrl().toString());
+        openingNotice_->start();
     });
     connect(page, &QWebEnginePage::loadingChanged, this, &TWebEngineBrowser::onLoadingChanged);
+    titleNotice_ = new QTimer(this);
+    titleNotice_->setSingleShot(true);
+    titleNotice_->setInterval(kTitleNoticeDelayMs);
+    connect(titleNotice_, &QTimer::timeout, this, [this] { emit TitleChange(view_->title()); });
     // Title events on every change of the page shown, not only when the text changes.
-    connect(page, &QWebEnginePage::urlChanged, this, [this] { emit TitleChange(view_->title()); });
-    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) { emit TitleChange(title); });
+    const auto titleLater = [this] {
+        if (!titleNotice_->isActive())
+            titleNotice_->start();
+    };
+    connect(page, &QWebEnginePage::urlChanged, this, [this, titleLater] {
+        openingNotice_->stop();
+        titleLater();
+    });
+    connect(page, &QWebEnginePage::titleChanged, this, titleLater);
     connect(page, &QWebEnginePage::newWindowRequested, this, &TWebEngineBrowser::onNewWindowRequested);
     connect(page, &QWebEnginePage::renderProcessPidChanged, this, &TWebEngineBrowser::logRenderProcess);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -206,17 +231,17 @@ void TWebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
     case QWebEngineLoadingInfo::LoadFailedStatus: onLoadFinished(false); return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         // Stop, or an address that turned out to be a file to open or save: nothing failed.
-        loading_ = false;
+        loadEnded();
         qCInfo(lcBrowse).noquote() << "page stopped:" << info.url().toString();
         emit StatusTextChange(QStringLiteral("Stopped"));
-        emit TitleChange(view_->title());
+        titleNow();
         return;
     }
 }
 
 void TWebEngineBrowser::onLoadFinished(bool ok)
 {
-    loading_ = false;
+    loadEnded();
     logRenderProcess();
     const QString url = view_->url().toString();
     emit DocumentComplete(url, ok);
@@ -227,6 +252,18 @@ void TWebEngineBrowser::onLoadFinished(bool ok)
         qCInfo(lcBrowse).noquote() << "page failed:" << url;
         emit StatusTextChange(QStringLiteral("Cannot open ") + url);
     }
+    titleNow();
+}
+
+void TWebEngineBrowser::loadEnded()
+{
+    loading_ = false;
+    openingNotice_->stop();
+}
+
+void TWebEngineBrowser::titleNow()
+{
+    titleNotice_->stop();
     emit TitleChange(view_->title());
 }
 
@@ -250,6 +287,7 @@ void TWebEngineBrowser::onRenderEnded(browse::RenderEnd end, int exitCode)
 void TWebEngineBrowser::showStoppedPage(const QString& ended)
 {
     qCInfo(lcBrowse).noquote() << ended << "- the page stopped working:" << LocationURL();
+    openingNotice_->stop();
     if (showsStoppedPage())
         return;
     // The address box above shows which page it is.

@@ -52,6 +52,7 @@ using TWebBrowserFactory = std::function<TWebBrowser_V1*(QWidget* parent)>;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class QTimer;
 class QWebEnginePage;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
@@ -88,6 +89,9 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onLoadFinished(bool ok);
+    void loadEnded();
+    // The title event now, and none still waiting.
+    void titleNow();
     void logRenderProcess();
     void onRenderEnded(browse::RenderEnd end, int exitCode);
     void reloadAfterRenderEnd();
@@ -103,6 +107,8 @@ private:
     QPushButton* tryAgain_ = nullptr;
     QUrl home_;
     bool loading_ = false;
+    QTimer* openingNotice_ = nullptr;
+    QTimer* titleNotice_ = nullptr;
     qint64 loggedRenderProcess_ = 0;
     browse::RenderRecovery recovery_;
 };

@@ -67,7 +67,9 @@ void TPictureBox::setAnimationHeld(bool held)
         animation_->PaintStop();
         canvas_.reset();
     }
-    update();
+    // A still looks the same held or not; repainting it would recompose the whole window.
+    if (animation_)
+        update();
 }
 
 void TPictureBox::clearPicture()

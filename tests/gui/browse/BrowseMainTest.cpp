@@ -72,6 +72,10 @@ TEST_F(BrowseMain, AddressBoxHoldsEachAddressOnceAsFirstSeen)
     w->myURLa->setEditText("half typed");
     show("http://a.example/");
     EXPECT_EQ(w->myURLa->currentText(), "http://a.example/");
+    // The same address again leaves the box as it is, the user's selection included.
+    w->myURLa->lineEdit()->selectAll();
+    show("http://a.example/", "a new title");
+    EXPECT_EQ(w->myURLa->lineEdit()->selectedText(), "http://a.example/");
     // Blank addresses are shown but never kept; a longer address containing another is its own.
     show(" \t");
     EXPECT_EQ(w->myURLa->currentText(), " \t");

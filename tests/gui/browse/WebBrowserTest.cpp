@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -96,7 +99,33 @@ TEST_F(WebEngineBrowser, StatusTextForLoads)
     QStringList* texts = record(&TWebBrowser_V1::StatusTextChange);
     open(url("a.htm"));
     EXPECT_TRUE(texts->contains("Done")) << texts->join('|').toStdString();
-    EXPECT_TRUE(texts->contains("Opening page " + url("a.htm"))) << texts->join('|').toStdString();
+
+    // A server that keeps the page waiting: the address being opened is shown meanwhile.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket*> waiting;
+    bool answer = false;
+    const auto reply = [](QTcpSocket* socket) {
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>slow</body></html>");
+        socket->disconnectFromHost();
+    };
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            if (answer)
+                reply(socket);
+            else
+                waiting.push_back(socket);
+        }
+    });
+    const QString slow = QStringLiteral("http://127.0.0.1:%1/slow.htm").arg(server.serverPort());
+    texts->clear();
+    browser.Navigate(slow);
+    EXPECT_TRUE(waitUntil([&] { return texts->contains("Opening page " + slow); })) << texts->join('|').toStdString();
+    answer = true;
+    for (QTcpSocket* socket : waiting)
+        reply(socket);
+    EXPECT_TRUE(waitUntil([&] { return texts->contains("Done"); })) << texts->join('|').toStdString();
+    EXPECT_EQ(browser.LocationURL(), slow);
 }
 
 TEST_F(WebEngineBrowser, NewWindowIsAskedBeforeAnyWindowIsMade)
