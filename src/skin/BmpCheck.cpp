@@ -70,7 +70,9 @@ QImage loadBmp(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
+    // Only the BMP decoder: probing every image plugin loads each of them for nothing.
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
         throw platform::PictureError("BMP picture of " + std::to_string(size.width()) + "x" +
