@@ -244,14 +244,10 @@ void TWebEngineBrowser::onLoadFinished(bool ok)
     loadEnded();
     logRenderProcess();
     const QString url = view_->url().toString();
+    // Logged before the owner hears of it: what it starts then (music, animations) comes after.
+    qCInfo(lcBrowse).noquote() << (ok ? "page loaded:" : "page failed:") << url;
     emit DocumentComplete(url, ok);
-    if (ok) {
-        qCInfo(lcBrowse).noquote() << "page loaded:" << url;
-        emit StatusTextChange(QStringLiteral("Done"));
-    } else {
-        qCInfo(lcBrowse).noquote() << "page failed:" << url;
-        emit StatusTextChange(QStringLiteral("Cannot open ") + url);
-    }
+    emit StatusTextChange(ok ? QStringLiteral("Done") : QStringLiteral("Cannot open ") + url);
     titleNow();
 }
 
