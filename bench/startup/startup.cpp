@@ -2,7 +2,9 @@
 // time since the start; 5 s later it sums the proportional set size (PSS, and the resident set size)
 // of the program's whole process tree (WebEngine's helper processes included); the program is then ended. Vornaly on
 // the demo skin beside it (with its opening picture, and with -j, which has none) and the bare WebEngine program (on
-// the page Vornaly showed first) take turns; medians are reported.
+// the page Vornaly showed first) take turns; medians are reported. The bare program also starts with a window as large
+// as the demo's skin picture: Qt composes the whole window for every repaint of a window holding a web view, so that
+// figure shows what is left once both windows are the same size.
 #include "ProcessTree.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -99,6 +102,22 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
     return page;
 }
 
+// Width and height of a BMP file, from its header; empty when it is no BMP.
+QString bmpSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(26);
+    if (header.size() < 26 || !header.startsWith("BM"))
+        return {};
+    const auto int32At = [&header](int at) {
+        return qint32(quint32(quint8(header[at])) | quint32(quint8(header[at + 1])) << 8 |
+                      quint32(quint8(header[at + 2])) << 16 | quint32(quint8(header[at + 3])) << 24);
+    };
+    return QStringLiteral("%1x%2").arg(int32At(18)).arg(std::abs(int32At(22)));
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -116,13 +135,19 @@ int main(int argc, char** argv)
     const QString vornaly = binaryDir + "/vornaly";
     const QString demo = binaryDir + "/skins/default/Skin.kzp";
     const QString bare = QCoreApplication::applicationDirPath() + "/vornaly-bench-bare";
+    const QString skinSize = bmpSize(binaryDir + "/skins/default/skin.bmp");
+    if (skinSize.isEmpty()) {
+        std::fprintf(stderr, "the demo skin's picture is missing\n");
+        return 1;
+    }
 
-    std::vector<double> ours, ourJump, peer, ourPss, peerPss, ourRss, peerRss;
+    std::vector<double> ours, ourJump, peer, peerSkinSize, ourPss, peerPss, peerSkinSizePss, ourRss, peerRss;
     for (int i = 0; i < runs; ++i) {
         const auto a = timeToFirstPage(vornaly, {}, true);
         const auto j = timeToFirstPage(vornaly, {"-j", demo}, false);
         const auto b = a ? timeToFirstPage(bare, {a->url}, true) : std::nullopt;
-        if (!a || !j || !b) {
+        const auto bs = a ? timeToFirstPage(bare, {a->url, skinSize}, true) : std::nullopt;
+        if (!a || !j || !b || !bs) {
             std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1,
                          !a       ? "vornaly"
                              : !j ? "vornaly -j"
@@ -131,12 +156,15 @@ int main(int argc, char** argv)
         }
         if (i == 0)
             std::printf("first page: %s\n", qPrintable(a->url));
-        std::printf("run %d: vornaly %.1f ms (-j %.1f ms) %.1f MiB, bare QWebEngineView %.1f ms %.1f MiB\n", i + 1,
-                    a->ms, j->ms, a->pssMiB, b->ms, b->pssMiB);
+        std::printf("run %d: vornaly %.1f ms (-j %.1f ms) %.1f MiB, bare QWebEngineView %.1f ms %.1f MiB "
+                    "(%s: %.1f ms)\n",
+                    i + 1, a->ms, j->ms, a->pssMiB, b->ms, b->pssMiB, qPrintable(skinSize), bs->ms);
         std::fflush(stdout);
         ours.push_back(a->ms);
         ourJump.push_back(j->ms);
         peer.push_back(b->ms);
+        peerSkinSize.push_back(bs->ms);
+        peerSkinSizePss.push_back(bs->pssMiB);
         ourPss.push_back(a->pssMiB);
         peerPss.push_back(b->pssMiB);
         ourRss.push_back(a->rssMiB);
@@ -147,9 +175,16 @@ int main(int argc, char** argv)
     std::printf("start to first page loaded, median of %d: vornaly %.1f ms, bare QWebEngineView %.1f ms, ratio %.3f\n",
                 runs, m, p, m / p);
     std::printf("start to first page loaded with -j, median of %d: vornaly %.1f ms, ratio %.3f\n", runs, mj, mj / p);
+    const double ps = median(peerSkinSize);
+    std::printf("the same with the bare window as large as the skin (%s), median of %d: bare QWebEngineView %.1f ms, "
+                "ratio %.3f\n",
+                qPrintable(skinSize), runs, ps, mj / ps);
     std::printf("idle PSS of the process tree 5 s after the first page, median of %d: vornaly %.1f MiB, "
                 "bare QWebEngineView %.1f MiB, ratio %.3f\n",
                 runs, mm, pm, mm / pm);
+    const double pms = median(peerSkinSizePss);
+    std::printf("the same with the bare window as large as the skin (%s): bare QWebEngineView %.1f MiB, ratio %.3f\n",
+                qPrintable(skinSize), pms, mm / pms);
     const double mr = median(ourRss), pr = median(peerRss);
     std::printf("idle RSS of the process tree 5 s after the first page, median of %d: vornaly %.1f MiB, "
                 "bare QWebEngineView %.1f MiB, ratio %.3f\n",
