@@ -79,7 +79,8 @@ TEST_F(WebEngineBrowser, HistoryAndHome)
     QStringList* titles = record(&TWebBrowser_V1::TitleChange);
     browser.GoBack();
     waitForLocation(url("a.htm"));
-    EXPECT_GE(titles->size(), 1);
+    // The title event follows the page shown within a moment, or when it has loaded.
+    EXPECT_TRUE(waitUntil([&] { return !titles->empty(); }));
     browser.GoForward();
     waitForLocation(url("b.htm"));
     // Home is the first address the control opened.
