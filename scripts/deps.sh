@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev qt6-qpa-plugins
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libfontconfig-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev imagemagick gifsicle libmagick++-6.q16-dev

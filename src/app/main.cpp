@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Args.h"
 #include "platform/Charset.h"
+#include "platform/Fonts.h"
 #include "platform/Host.h"
 #include "platform/Logging.h"
 #include "platform/Memory.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     }
     // Pictures (skin, buttons, splash, dropped files) are loaded and freed again and again.
     platform::keepFreedPictureMemory();
+    platform::prepareFonts();
     // Qt WebEngine shares its GL contexts with the widgets; this has to be said before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
