@@ -283,7 +283,6 @@ void TWebEngineBrowser::onRenderEnded(browse::RenderEnd end, int exitCode)
 void TWebEngineBrowser::showStoppedPage(const QString& ended)
 {
     qCInfo(lcBrowse).noquote() << ended << "- the page stopped working:" << LocationURL();
-    openingNotice_->stop();
     if (showsStoppedPage())
         return;
     // The address box above shows which page it is.

@@ -9,8 +9,8 @@ namespace platform {
 
 void prepareFonts()
 {
-    // Fontconfig's set-up is safe from any thread; Qt's own first use takes the finished one or
-    // waits for nothing more than it would have done itself.
+    // Fontconfig's set-up is safe from any thread. Should Qt ask for it before this thread is
+    // done, both read the configuration and one copy is dropped: no slower than without it.
     try {
         std::thread([] { FcInit(); }).detach();
     } catch (const std::system_error&) {
