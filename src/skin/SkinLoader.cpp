@@ -202,14 +202,16 @@ void loadTitleBarMode(SkinTarget& t)
     }
     if (!c.form->findChild<StateOnShow*>(QStringLiteral("vornaly-state-on-show"), Qt::FindDirectChildrenOnly))
         new StateOnShow(c.form);
+    // Placed before the state is set: Qt's X11 window drops a minimised state whenever its
+    // geometry is set, and would map the window there and then.
+    if (f.startSize != 1)
+        placeWindow(t);
     switch (f.startSize) {
     case -1: c.form->setWindowState(Qt::WindowMinimized); break;
     case 0: c.form->setWindowState(Qt::WindowNoState); break;
     case 1: c.form->setWindowState(Qt::WindowMaximized); break;
     default: break;
     }
-    if (f.startSize != 1)
-        placeWindow(t);
     acceptDropsAndOpenFirstPage(t);
 }
 
