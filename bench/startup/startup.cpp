@@ -3,8 +3,9 @@
 // of the program's whole process tree (WebEngine's helper processes included); the program is then ended. Vornaly on
 // the demo skin beside it (with its opening picture, and with -j, which has none) and the bare WebEngine program (on
 // the page Vornaly showed first) take turns; medians are reported. The bare program also starts with a window as large
-// as the demo's skin picture: Qt composes the whole window for every repaint of a window holding a web view, so that
-// figure shows what is left once both windows are the same size.
+// as the demo's skin picture: Qt composes the whole window for every repaint of a window holding a GL-drawn web view,
+// so that figure shows what is left once both windows are the same size. Where Vornaly draws its pages in software (no
+// graphics card), the bare program also runs drawing them so, for the shell's own share.
 #include "ProcessTree.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ struct FirstPage {
     QString url;
     double pssMiB = 0;
     double rssMiB = 0;
+    bool softwarePages = false; // Vornaly chose to draw its pages in software
 };
 
 // One line of /proc/<pid>/smaps_rollup ("Pss:", "Rss:"), in KiB.
@@ -53,10 +55,13 @@ double treeMiB(qint64 root, const QByteArray& key)
     return kib / 1024;
 }
 
-std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringList& arguments, bool memory)
+std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringList& arguments, bool memory,
+                                         bool softwarePages = false)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (softwarePages)
+        env.insert("QT_QUICK_BACKEND", "software");
     env.insert("QT_LOGGING_RULES", "vornaly.browse=true");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY"))
@@ -82,6 +87,7 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
             const double ms = timer.nsecsElapsed() / 1e6;
             const auto start = at + 13;
             page = FirstPage{ms, QString::fromUtf8(seen.mid(start, seen.indexOf('\n', at) - start)).trimmed()};
+            page->softwarePages = seen.contains("pages drawn by software");
             break;
         }
     }
@@ -142,12 +148,16 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> ours, ourJump, peer, peerSkinSize, ourPss, peerPss, peerSkinSizePss, ourRss, peerRss;
+    std::vector<double> peerSoftware, peerSoftwarePss;
     for (int i = 0; i < runs; ++i) {
         const auto a = timeToFirstPage(vornaly, {}, true);
         const auto j = timeToFirstPage(vornaly, {"-j", demo}, false);
         const auto b = a ? timeToFirstPage(bare, {a->url}, true) : std::nullopt;
         const auto bs = a ? timeToFirstPage(bare, {a->url, skinSize}, true) : std::nullopt;
-        if (!a || !j || !b || !bs) {
+        // Where Vornaly draws its pages in software, the shell's own share shows against a bare program
+        // drawing them the same way.
+        const auto bsw = a && a->softwarePages ? timeToFirstPage(bare, {a->url}, true, true) : std::nullopt;
+        if (!a || !j || !b || !bs || (a->softwarePages && !bsw)) {
             std::fprintf(stderr, "run %d: %s did not show its first page\n", i + 1,
                          !a       ? "vornaly"
                              : !j ? "vornaly -j"
@@ -168,6 +178,10 @@ int main(int argc, char** argv)
         ourPss.push_back(a->pssMiB);
         peerPss.push_back(b->pssMiB);
         ourRss.push_back(a->rssMiB);
+        if (bsw) {
+            peerSoftware.push_back(bsw->ms);
+            peerSoftwarePss.push_back(bsw->pssMiB);
+        }
         peerRss.push_back(b->rssMiB);
     }
     const double m = median(ours), mj = median(ourJump), p = median(peer);
@@ -185,6 +199,12 @@ int main(int argc, char** argv)
     const double pms = median(peerSkinSizePss);
     std::printf("the same with the bare window as large as the skin (%s): bare QWebEngineView %.1f MiB, ratio %.3f\n",
                 qPrintable(skinSize), pms, mm / pms);
+    if (!peerSoftware.empty()) {
+        const double pw = median(peerSoftware), pwm = median(peerSoftwarePss);
+        std::printf("Vornaly drew its pages in software; the bare program drawing them so too, median of %d: %.1f ms, "
+                    "ratio %.3f (-j %.3f); idle PSS %.1f MiB, ratio %.3f\n",
+                    runs, pw, m / pw, mj / pw, pwm, mm / pwm);
+    }
     const double mr = median(ourRss), pr = median(peerRss);
     std::printf("idle RSS of the process tree 5 s after the first page, median of %d: vornaly %.1f MiB, "
                 "bare QWebEngineView %.1f MiB, ratio %.3f\n",

@@ -2,6 +2,7 @@
 #include "app/Main.h"
 #include "app/Config.h"
 #include "app/StartRules.h"
+#include "browse/WebRendering.h"
 #include "platform/Application.h"
 #include "platform/Args.h"
 #include "platform/Charset.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application app(argc, argv);
+    browse::chooseWebRendering();
     // Only the main window's closing ends the program; a closing splash or dialog does not.
     app.setQuitOnLastWindowClosed(false);
 
