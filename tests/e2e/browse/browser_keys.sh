@@ -7,16 +7,10 @@ source "$(dirname "$0")/pages.inc"
 e2e_setup
 e2e_install_program
 
-skin="$E2E_APP/skins/e2e"
-e2e_browse_skin "$skin" 'pages\green.htm' \
-    'pictures\jump-page.bmp,20,476,96,26,FILE:pages\blue.htm,,,false' \
-    'pictures\jump-page.bmp,120,476,96,26,FILE:pages\taker.htm,,,false'
-e2e_colour_page "$skin/pages/green.htm" '#00C000'
-e2e_colour_page "$skin/pages/blue.htm" '#0000C0'
+e2e_colour_skin 'pictures\jump-page.bmp,120,476,96,26,FILE:pages\taker.htm,,,false'
 e2e_colour_page "$skin/pages/taker.htm" '#FFFFFF' \
     "<script>document.addEventListener('keydown', e => { if (e.key == 'F5') {
        e.preventDefault(); document.body.style.background = '#C00000'; } });</script>"
-e2e_write_config '[Skin]' 'DefaultSkinDir=skins\e2e' '[Version]' 'fromVer=1.0.0' 'toVer=1.9.99'
 
 e2e_start
 e2e_wait_log "page loaded: file://$skin/pages/green.htm"

@@ -8,11 +8,7 @@ source "$(dirname "$0")/pages.inc"
 e2e_setup
 e2e_install_program
 
-skin="$E2E_APP/skins/e2e"
-e2e_browse_skin "$skin" 'pages\green.htm' 'pictures\jump-page.bmp,20,476,96,26,FILE:pages\blue.htm,,,false'
-e2e_colour_page "$skin/pages/green.htm" '#00C000'
-e2e_colour_page "$skin/pages/blue.htm" '#0000C0'
-e2e_write_config '[Skin]' 'DefaultSkinDir=skins\e2e' '[Version]' 'fromVer=1.0.0' 'toVer=1.9.99'
+e2e_colour_skin
 
 green="page loaded: file://$skin/pages/green.htm"
 e2e_start
