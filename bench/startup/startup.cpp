@@ -178,11 +178,11 @@ int main(int argc, char** argv)
         ourPss.push_back(a->pssMiB);
         peerPss.push_back(b->pssMiB);
         ourRss.push_back(a->rssMiB);
+        peerRss.push_back(b->rssMiB);
         if (bsw) {
             peerSoftware.push_back(bsw->ms);
             peerSoftwarePss.push_back(bsw->pssMiB);
         }
-        peerRss.push_back(b->rssMiB);
     }
     const double m = median(ours), mj = median(ourJump), p = median(peer);
     const double mm = median(ourPss), pm = median(peerPss);
