@@ -1,14 +1,13 @@
 #include "browse/WebBrowser.h"
 
+#include "browse/StoppedPage.h"
 #include "browse/WebDownloads.h"
 #include "platform/Logging.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -91,36 +90,9 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
 
 void TWebEngineBrowser::createStoppedPage()
 {
-    stopped_ = new QWidget(this);
-    stopped_->setObjectName(QStringLiteral("stoppedPage"));
-    stopped_->setAutoFillBackground(true);
-    QPalette pal = stopped_->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
-    stopped_->setPalette(pal);
-
-    auto* title = new QLabel(QStringLiteral("This page stopped working"), stopped_);
-    QFont big = title->font();
-    big.setPixelSize(20);
-    big.setBold(true);
-    title->setFont(big);
-    stoppedText_ = new QLabel(stopped_);
-    stoppedText_->setWordWrap(true);
-    stoppedText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    stoppedText_->setTextFormat(Qt::PlainText);
-    tryAgain_ = new QPushButton(QStringLiteral("Try again"), stopped_);
-    tryAgain_->setObjectName(QStringLiteral("tryAgain"));
-    connect(tryAgain_, &QPushButton::clicked, this, &TWebEngineBrowser::tryAgain);
-
-    auto* layout = new QVBoxLayout(stopped_);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addStretch(1);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    // No alignment: a wrapped label only gets the height it needs when it spans the layout.
-    layout->addWidget(stoppedText_);
-    layout->addSpacing(12);
-    layout->addWidget(tryAgain_, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
+    stopped_ = new TStoppedPage(this);
+    tryAgain_ = stopped_->tryAgainButton();
+    connect(stopped_, &TStoppedPage::tryAgainClicked, this, &TWebEngineBrowser::tryAgain);
     stack_->addWidget(stopped_);
 }
 
@@ -286,7 +258,7 @@ void TWebEngineBrowser::showStoppedPage(const QString& ended)
     if (showsStoppedPage())
         return;
     // The address box above shows which page it is.
-    stoppedText_->setText(
+    stopped_->setReason(
         QStringLiteral("It was opened again %1 times and stopped each time soon after.").arg(recovery_.reloads()));
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     stack_->setCurrentWidget(stopped_);

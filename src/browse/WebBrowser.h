@@ -7,6 +7,7 @@
 // above sees only what the page did not take.
 #include "browse/BrowserKeys.h"
 #include "browse/RenderRecovery.h"
+#include "browse/StoppedPage.h"
 
 #include <QString>
 #include <QUrl>
@@ -49,7 +50,6 @@ signals:
 // Makes the browser control of a main window.
 using TWebBrowserFactory = std::function<TWebBrowser_V1*(QWidget* parent)>;
 
-class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QTimer;
@@ -79,7 +79,7 @@ public:
 
     QWebEngineView* view() const { return view_; }
     // The stopped page, shown once the render process kept dying.
-    QWidget* stoppedPage() const { return stopped_; }
+    TStoppedPage* stoppedPage() const { return stopped_; }
     bool showsStoppedPage() const;
     // As the stopped page's button: a fresh start with the same address.
     void tryAgain();
@@ -102,8 +102,7 @@ private:
     QWebEngineView* view_;
     TWebEngineDownloads* downloads_;
     QStackedLayout* stack_ = nullptr;
-    QWidget* stopped_ = nullptr;
-    QLabel* stoppedText_ = nullptr;
+    TStoppedPage* stopped_ = nullptr;
     QPushButton* tryAgain_ = nullptr;
     QUrl home_;
     bool loading_ = false;
