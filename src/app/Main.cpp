@@ -20,6 +20,7 @@
 #include "windows/Unitinfo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -156,7 +157,10 @@ void TfrmMain::createControls()
     addressPal.setColor(QPalette::Text, QColor(0x00, 0x80, 0x00)); // clGreen
     myURLa->setPalette(addressPal);
     myURLa->setItemDelegate(new FixedRowHeight(myURLa));
-    myURLa->lineEdit()->installEventFilter(this);
+    // Keys typed into the box reach the combo box (its line edit gives it the focus), which hands
+    // them to the line edit directly, past any filter there; a key the line edit left comes back
+    // up to the combo box.
+    myURLa->installEventFilter(this);
 
     if (services_.createMediaPlayer)
         musicBGD = services_.createMediaPlayer();
@@ -317,6 +321,35 @@ void TfrmMain::FormDestroy()
         musicBGD->close();
 }
 
+void TfrmMain::focusHome()
+{
+    if (myHTML->isVisibleTo(this))
+        myHTML->setFocus(Qt::OtherFocusReason);
+    else if (myURLa->isVisibleTo(this))
+        myURLa->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::keepFocusOffHotSpots()
+{
+    QWidget* current = focusWidget();
+    if (!current || !current->isVisibleTo(this) || qobject_cast<TSkinButton*>(current))
+        focusHome();
+}
+
+bool TfrmMain::focusNextPrevChild(bool next)
+{
+    // Qt moves the focus on along the Tab order when the widget holding it is hidden (a page
+    // replaced, a skin element taken away); that would put it on the next hot-spot.
+    QWidget* current = QApplication::focusWidget();
+    if (current && isAncestorOf(current) && !current->isVisible()) {
+        focusHome();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void TfrmMain::ImageBGDMouseDown(Qt::MouseButton Button, int, int)
 {
     if (Button != Qt::LeftButton)
@@ -378,7 +411,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         }
         default: break;
         }
-    } else if (watched == myURLa->lineEdit() && event->type() == QEvent::KeyPress) {
+    } else if (watched == myURLa && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         myURLaKeyDown(e->key(), e->modifiers());
     }

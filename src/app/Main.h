@@ -131,6 +131,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +156,10 @@ private:
     void holdAnimations(bool held);
     // Once the window settles after a burst of work, the memory that work freed goes back.
     void scheduleMemoryRelease();
+    // The keyboard goes where a user types or scrolls: the page, else the address box. A hot-spot
+    // has it only when the user tabbed there, so Enter or Space never acts on one by surprise.
+    void focusHome();
+    void keepFocusOffHotSpots();
 
     TfrmMainServices services_;
     bool firstPagePending_ = true;

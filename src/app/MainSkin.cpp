@@ -116,6 +116,7 @@ void TfrmMain::loadSkin(const QByteArray& path)
     }
     auto target = skinTarget();
     skin::loadSkinPackage(target, path);
+    keepFocusOffHotSpots();
     if (firstPagePending_)
         holdAnimations(true);
     else

@@ -38,11 +38,6 @@ protected:
         browser().location = location;
         browser().raiseTitle(title);
     }
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-    {
-        QKeyEvent e(QEvent::KeyPress, k, mods, text);
-        QCoreApplication::sendEvent(w->myURLa->lineEdit(), &e);
-    }
     void jump(const QByteArray& target, const QByteArray& parameters, bool autoSearch = false)
     {
         TSkinButton button(w.get());
@@ -82,37 +77,6 @@ TEST_F(BrowseMain, AddressBoxHoldsEachAddressOnceAsFirstSeen)
     show("");
     show("http://a.example/x");
     EXPECT_EQ(items(), (QStringList{"http://a.example/", "http://b.example/", "http://a.example/x"}));
-}
-
-TEST_F(BrowseMain, EnterOpensTheTypedTextWhateverTheModifiers)
-{
-    const int before = browser().navigations().size();
-    w->myURLa->setEditText("http://typed.example/");
-    key(Qt::Key_Return);
-    key(Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier);
-    EXPECT_EQ(browser().navigations().mid(before), (QStringList{"http://typed.example/", "http://typed.example/"}));
-    // Typing is not visiting: the list stays as it was.
-    EXPECT_TRUE(items().isEmpty());
-    // Other keys open nothing and still reach the box.
-    key(Qt::Key_X, Qt::NoModifier, "x");
-    EXPECT_EQ(w->myURLa->currentText(), "http://typed.example/x");
-    EXPECT_EQ(browser().navigations().size(), before + 2);
-}
-
-TEST_F(BrowseMain, EnterDropsEmptyAndOverlongAddresses)
-{
-    const int before = browser().navigations().size();
-    w->myURLa->setEditText("");
-    key(Qt::Key_Return);
-    const QString path = "http://h/" + QString(512 - 9, 'a');
-    w->myURLa->setEditText(path + "b");
-    key(Qt::Key_Return);
-    EXPECT_EQ(browser().navigations().size(), before);
-    // The box still shows what was typed.
-    EXPECT_EQ(w->myURLa->currentText(), path + "b");
-    w->myURLa->setEditText(path);
-    key(Qt::Key_Return);
-    EXPECT_EQ(browser().navigations().mid(before), QStringList{path});
 }
 
 TEST_F(BrowseMain, StatusLabelShowsTheTextAsItStands)

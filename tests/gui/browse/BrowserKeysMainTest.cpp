@@ -4,11 +4,13 @@
 
 #include "skin/SkinButtons.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -29,10 +31,17 @@ protected:
         for (const auto& [name, size] : {std::pair{"skin/bg.bmp", QSize(320, 160)}, {"skin/b.bmp", QSize(20, 20)}}) {
             QImage picture(size, QImage::Format_RGB32);
             picture.fill(Qt::gray);
+            // The bottom-left pixel is the transparent colour: only that one is cut out.
+            picture.setPixelColor(0, size.height() - 1, Qt::magenta);
             ASSERT_TRUE(picture.save(host(name), "BMP"));
         }
         w = create();
         ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    }
+    QByteArray readSkin() const
+    {
+        QFile f(host("skin/Skin.kzp"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // A key press as the widget chain would deliver it: to `target`, then up while nobody takes it.
     bool press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -41,6 +50,25 @@ protected:
         QCoreApplication::sendEvent(target, &e);
         return e.isAccepted();
     }
+
+    // The window on screen and active, as a user has it.
+    void showActive(TfrmMain& window)
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Keys typed on the keyboard: through the window system to whichever widget has the focus.
+    void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(w->windowHandle(), Qt::Key(key), modifiers);
+    }
+    void type(const char* text)
+    {
+        for (; *text; ++text)
+            QTest::keyClick(w->windowHandle(), *text);
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
 
     std::unique_ptr<TfrmMain> w;
 };
@@ -109,6 +137,83 @@ TEST_F(BrowserKeysMain, CtrlLSelectsTheAddressAndTheBoxKeepsItsOwnKeys)
     browser().calls.clear();
     press(w->myURLa->lineEdit(), Qt::Key_F5);
     EXPECT_EQ(browser().calls, QStringList{"Refresh"});
+}
+
+TEST_F(BrowserKeysMain, EnterInTheAddressBoxOpensTheTypedTextWhateverTheModifiers)
+{
+    showActive(*w);
+    type(Qt::Key_L, Qt::ControlModifier);
+    type("about:blank#x");
+    EXPECT_EQ(w->myURLa->currentText(), "about:blank#x");
+    browser().calls.clear();
+    type(Qt::Key_Return);
+    type(Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier);
+    EXPECT_EQ(browser().navigations(), (QStringList{"about:blank#x", "about:blank#x"}));
+    // Typing is not visiting: the list stays as it was; other keys open nothing and still type.
+    EXPECT_EQ(w->myURLa->count(), 0);
+    type("y");
+    EXPECT_EQ(w->myURLa->currentText(), "about:blank#xy");
+    EXPECT_EQ(browser().navigations().size(), 2);
+}
+
+TEST_F(BrowserKeysMain, EnterDropsEmptyAndOverlongAddresses)
+{
+    showActive(*w);
+    type(Qt::Key_L, Qt::ControlModifier);
+    browser().calls.clear();
+    w->myURLa->setEditText("");
+    type(Qt::Key_Return);
+    const QString path = "http://h/" + QString(512 - 9, 'a');
+    w->myURLa->setEditText(path + "b");
+    type(Qt::Key_Return);
+    EXPECT_TRUE(browser().navigations().isEmpty());
+    // The box still shows what was typed.
+    EXPECT_EQ(w->myURLa->currentText(), path + "b");
+    w->myURLa->setEditText(path);
+    type(Qt::Key_Return);
+    EXPECT_EQ(browser().navigations(), QStringList{path});
+}
+
+TEST_F(BrowserKeysMain, TheKeyboardStartsInThePageAndHotSpotsGetItOnlyByTab)
+{
+    showActive(*w);
+    EXPECT_EQ(focused(), w->myHTML);
+    // Enter and Space reach no hot-spot: the exit picture above all.
+    type(Qt::Key_Return);
+    type(Qt::Key_Space);
+    EXPECT_EQ(terminated, 0);
+    // A click on a hot-spot acts and leaves the keyboard where it was.
+    browser().calls.clear();
+    const QWidget* back = w->myPlayControl->controls("Back Button").front();
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, back->geometry().center());
+    EXPECT_EQ(browser().calls, QStringList{"GoBack"});
+    EXPECT_EQ(focused(), w->myHTML);
+    // The engine swaps the widget inside the page area that holds the keyboard: it stays there.
+    auto* inner = new QWidget(w->myHTML);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    inner->show();
+    inner->setFocus();
+    ASSERT_EQ(focused(), inner);
+    inner->hide();
+    EXPECT_EQ(focused(), w->myHTML);
+    // Tab still walks the hot-spots, and there Enter acts as a click.
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focused(), back);
+    browser().calls.clear();
+    type(Qt::Key_Return);
+    EXPECT_EQ(browser().calls, QStringList{"GoBack"});
+}
+
+TEST_F(BrowserKeysMain, WithoutAPageAreaTheKeyboardStartsInTheAddressBox)
+{
+    QByteArray package = readSkin();
+    package.replace("1=h,5,40,300,100,1,0", "1=h,5,40,300,100,0,0");
+    write("skin/Skin.kzp", package);
+    w = create();
+    showActive(*w);
+    EXPECT_EQ(focused(), w->myURLa);
+    type(Qt::Key_Space);
+    EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(BrowserKeysMain, CtrlLWithoutAnAddressBoxIsLeftAlone)
