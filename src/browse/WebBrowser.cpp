@@ -5,12 +5,17 @@
 #include "platform/Logging.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QUuid>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
@@ -18,6 +23,7 @@ namespace {
 // Long enough for a page from a local disc to have started; short enough to read as at once.
 constexpr int kOpeningNoticeDelayMs = 150;
 constexpr int kTitleNoticeDelayMs = 100;
+constexpr int kEscapeTwinMs = 500;
 
 browse::RenderEnd renderEndOf(QWebEnginePage::RenderProcessTerminationStatus status)
 {
@@ -30,11 +36,62 @@ browse::RenderEnd renderEndOf(QWebEnginePage::RenderProcessTerminationStatus sta
     return browse::RenderEnd::Abnormal;
 }
 
+// The engine's page, with word from the shell's own script in each frame.
+class ShellPage : public QWebEnginePage {
+public:
+    ShellPage(const QString& token, std::function<void()> escapeLeft, QObject* parent) :
+        QWebEnginePage(parent),
+        token_(token),
+        escapeLeft_(std::move(escapeLeft))
+    {
+        // Blink counts Escape as used whatever the page did with it, so it never comes back to
+        // the window as keys the page left do. A script in a world of its own (the page cannot
+        // see it) tells the shell when the page let an Escape pass.
+        QWebEngineScript script;
+        script.setName(QStringLiteral("vornaly-escape"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode(
+            QStringLiteral("addEventListener('keydown', function (e) {"
+                           "  if (e.key !== 'Escape' || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;"
+                           // After every listener of the page has had it.
+                           "  setTimeout(function () { if (!e.defaultPrevented) console.debug('%1'); }, 0);"
+                           "}, true);")
+                .arg(token_));
+        scripts().insert(script);
+    }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
+    {
+        if (message == token_) {
+            escapeLeft_();
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
+private:
+    QString token_;
+    std::function<void()> escapeLeft_;
+};
+
+QWebEngineView* viewWithShellPage(TWebEngineBrowser* browser, std::function<void()> escapeLeft)
+{
+    auto* view = new QWebEngineView(browser);
+    // A page's own script cannot guess it, so it cannot pass for the shell's.
+    const QString token = QStringLiteral("vornaly-escape-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    view->setPage(new ShellPage(token, std::move(escapeLeft), view));
+    return view;
+}
+
 } // namespace
 
 TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
     TWebBrowser_V1(parent),
-    view_(new QWebEngineView(this)),
+    view_(viewWithShellPage(this, [this] { escapeLeftByPage(); })),
     downloads_(new TWebEngineDownloads(*this, *view_->page()))
 {
     stack_ = new QStackedLayout(this);
@@ -297,6 +354,36 @@ void TWebEngineBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request
     window->resize(800, 600);
     request.openIn(window->view()->page());
     window->show();
+}
+
+bool TWebEngineBrowser::escapeJustPassed()
+{
+    // The script's word and the key itself, where the engine does hand it back, are one Escape.
+    if (escapePassed_.isValid() && escapePassed_.elapsed() < kEscapeTwinMs)
+        return true;
+    escapePassed_.start();
+    return false;
+}
+
+void TWebEngineBrowser::escapeLeftByPage()
+{
+    if (escapeJustPassed())
+        return;
+    // As a key the page left: up the widget chain from here, unaccepted until someone takes it.
+    sendingEscape_ = true;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &escape);
+    sendingEscape_ = false;
+}
+
+void TWebEngineBrowser::keyPressEvent(QKeyEvent* event)
+{
+    const bool fromPage = view_->isAncestorOf(QApplication::focusWidget());
+    if (event->key() == Qt::Key_Escape && !sendingEscape_ && fromPage && escapeJustPassed()) {
+        event->accept();
+        return;
+    }
+    TWebBrowser_V1::keyPressEvent(event);
 }
 
 TWebBrowser_V1* createWebEngineBrowser(QWidget* parent)

@@ -9,6 +9,7 @@
 #include "browse/RenderRecovery.h"
 #include "browse/StoppedPage.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -84,9 +85,14 @@ public:
     // As the stopped page's button: a fresh start with the same address.
     void tryAgain();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void createStoppedPage();
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void escapeLeftByPage();
+    bool escapeJustPassed();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onLoadFinished(bool ok);
     void loadEnded();
@@ -110,6 +116,8 @@ private:
     QTimer* titleNotice_ = nullptr;
     qint64 loggedRenderProcess_ = 0;
     browse::RenderRecovery recovery_;
+    QElapsedTimer escapePassed_;
+    bool sendingEscape_ = false;
 };
 
 TWebBrowser_V1* createWebEngineBrowser(QWidget* parent);

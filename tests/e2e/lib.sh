@@ -28,6 +28,8 @@ E2E_PID=""
 E2E_STATUS=""
 E2E_XVFB_PID=""
 E2E_WM_PID=""
+E2E_HTTPD_PID=""
+E2E_HTTP_URL=""  # the address of the server e2e_start_httpd started
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -49,6 +51,10 @@ _e2e_cleanup()
     if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
+    fi
+    if [ -n "$E2E_HTTPD_PID" ]; then
+        kill "$E2E_HTTPD_PID" 2>/dev/null || true
+        wait "$E2E_HTTPD_PID" 2>/dev/null || true
     fi
     if [ -n "$E2E_WM_PID" ]; then
         kill "$E2E_WM_PID" 2>/dev/null || true
@@ -229,4 +235,16 @@ _e2e_more_windows() { [ "$(e2e_window_count)" -gt "$1" ]; }
 e2e_wait_more_windows()
 {
     e2e_until "${2:-$E2E_TIMEOUT}" _e2e_more_windows "$1" || e2e_fail "no further window appeared"
+}
+
+# A web server on 127.0.0.1 for the program to load from, ended with the test:
+#   e2e_start_httpd /slow.htm 20000 page.htm [PATH DELAY_MS FILE ...]   (then $E2E_HTTP_URL/slow.htm)
+_e2e_httpd_ready() { [ -s "$E2E_DIR/httpd.url" ]; }
+e2e_start_httpd()
+{
+    : "${VORNALY_BINARY_DIR:?VORNALY_BINARY_DIR must name the build folder}"
+    "$VORNALY_BINARY_DIR/tests/e2e/tools/vornaly-e2e-httpd" "$@" >"$E2E_DIR/httpd.url" 2>"$E2E_DIR/httpd.log" &
+    E2E_HTTPD_PID=$!
+    e2e_until 30 _e2e_httpd_ready || e2e_fail "the test web server did not start: $(cat "$E2E_DIR/httpd.log")"
+    E2E_HTTP_URL=$(head -n 1 "$E2E_DIR/httpd.url")
 }

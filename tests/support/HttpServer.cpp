@@ -117,6 +117,10 @@ void LocalHttpServer::answer(int connection)
             path,
             Response{.status = 404, .headers = {}, .body = "not here", .pieces = 1, .pauseMs = 0, .cutAfter = -1});
     }
+    for (int waited = 0; waited < response.delayMs && !stop_; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (stop_)
+        return;
     const QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
         (response.status == 200 ? " OK" : " Error") +
         "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n" +

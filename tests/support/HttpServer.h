@@ -21,6 +21,8 @@ public:
         int pauseMs = 0;
         // When set, the connection is closed after this many bytes of the announced body.
         qsizetype cutAfter = -1;
+        // Nothing at all is sent for this long: a server that is slow to answer.
+        int delayMs = 0;
     };
 
     LocalHttpServer();

@@ -40,7 +40,8 @@ protected:
         write("b.htm",
               "<html><body>b<script>window.seen = [];"
               "document.addEventListener('keydown', e => { window.seen.push(e.key);"
-              "  if (e.key == 'F5' || (e.altKey && e.key == 'ArrowLeft')) e.preventDefault(); });"
+              "  if (e.key == 'F5' || (e.altKey && e.key == 'ArrowLeft') || (e.key == 'Escape' && window.keepEscape))"
+              "    e.preventDefault(); });"
               "</script></body></html>");
         browser = new TWebEngineBrowser(&window);
         browser->resize(400, 300);
@@ -179,18 +180,21 @@ TEST_F(WebEnginePage, KeysThePageTakesStayInThePage)
         Qt::KeyboardModifiers modifiers;
         const char* seen; // the key name the page's script sees
         bool reachesWindow;
+        bool keepEscape = false;
     };
     // Each key the page takes is followed by one it leaves, so a taken key that came up late
-    // would show among the window's keys.
+    // would show among the window's keys. Escape comes up once, however the engine tells.
     const Case cases[] = {
         {Qt::Key_F5, Qt::NoModifier, "F5", false},
         {Qt::Key_Right, Qt::AltModifier, "ArrowRight", true},
         {Qt::Key_Left, Qt::AltModifier, "ArrowLeft", false},
         {Qt::Key_Escape, Qt::NoModifier, "Escape", true},
+        {Qt::Key_Escape, Qt::NoModifier, "Escape", false, true},
+        {Qt::Key_Right, Qt::AltModifier, "ArrowRight", true},
     };
     for (const Case& c : cases) {
         const auto before = window.keys.size();
-        pageScript("window.seen = []");
+        pageScript(QStringLiteral("window.seen = []; window.keepEscape = %1").arg(c.keepEscape ? "true" : "false"));
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
         QCoreApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
@@ -201,7 +205,7 @@ TEST_F(WebEnginePage, KeysThePageTakesStayInThePage)
         }
     }
     pageScript("1");
-    EXPECT_EQ(window.keys, (QStringList{"Alt+Right", "Esc"}));
+    EXPECT_EQ(window.keys, (QStringList{"Alt+Right", "Esc", "Alt+Right"}));
 }
 
 } // namespace
