@@ -97,6 +97,42 @@ QString downloadFailedText(const QString& name, const QString& reason)
     return QStringLiteral("Download failed: %1 (%2)").arg(name, reason);
 }
 
+QString downloadFailureReason(int interruptReason)
+{
+    switch (interruptReason) {
+    case 0: // none
+    case 40: return {}; // "cancelled by the user", which only ever came from the engine itself
+    case 1: return QStringLiteral("the file could not be written");
+    case 2: return QStringLiteral("no permission to write the file");
+    case 3: return QStringLiteral("the disk is full");
+    case 5: return QStringLiteral("the file name is too long");
+    case 6: return QStringLiteral("the file is too large for the disk");
+    case 7: return QStringLiteral("the file is infected");
+    case 10: return QStringLiteral("the file could not be written for a moment");
+    case 11: return QStringLiteral("the file is blocked");
+    case 12: return QStringLiteral("the file failed a security check");
+    case 13: return QStringLiteral("the part saved before is missing");
+    case 14: return QStringLiteral("the part saved before does not match");
+    case 20: return QStringLiteral("the network failed");
+    case 21: return QStringLiteral("the network timed out");
+    case 22: return QStringLiteral("the network is disconnected");
+    case 23: return QStringLiteral("the server went away");
+    case 24: return QStringLiteral("the request was not valid");
+    case 30: return QStringLiteral("the server failed");
+    case 31: return QStringLiteral("the server cannot resume the transfer");
+    case 33: return QStringLiteral("the server does not have the file");
+    case 34: return QStringLiteral("the server asks for a login");
+    case 35: return QStringLiteral("the server's certificate is not valid");
+    case 36: return QStringLiteral("the server refused access");
+    case 37: return QStringLiteral("the server cannot be reached");
+    case 38: return QStringLiteral("the transfer broke off before the whole file arrived");
+    case 39: return QStringLiteral("the server sent it on to another site");
+    case 41: return QStringLiteral("the program was closing");
+    case 50: return QStringLiteral("the browser engine crashed");
+    default: return QStringLiteral("error %1").arg(interruptReason);
+    }
+}
+
 QString downloadCancelledText(const QString& name)
 {
     return QStringLiteral("Download cancelled: %1").arg(name);

@@ -41,6 +41,10 @@ QString byteSizeText(qint64 bytes);
 QString downloadProgressText(const QString& name, qint64 received, qint64 total);
 QString downloadDoneText(const QString& name);
 QString downloadFailedText(const QString& name, const QString& reason);
+// Why a transfer failed, from the engine's interrupt reason code; empty where the code tells
+// nothing true (none, or "cancelled" on a transfer nobody here cancelled). The engine's own
+// texts cannot be used: codes it does not name come out as "canceled by the user".
+QString downloadFailureReason(int interruptReason);
 QString downloadCancelledText(const QString& name);
 QString openedFileText(const QString& name);
 QString cannotOpenFileText(const QString& name);

@@ -147,10 +147,10 @@ void TWebEngineDownloads::follow(QWebEngineDownloadRequest* request, const QStri
             qCInfo(lcBrowse).noquote() << "download cancelled:" << path;
             report(browse::downloadCancelledText(name));
         } else {
-            qCInfo(lcBrowse).noquote() << "download failed:" << path << request->interruptReasonString();
-            // Nobody here cancelled it, whatever the engine's reason says.
-            const bool userReason = request->interruptReason() == QWebEngineDownloadRequest::UserCanceled;
-            report(browse::downloadFailedText(name, userReason ? QString() : request->interruptReasonString()));
+            const int reason = static_cast<int>(request->interruptReason());
+            const QString why = browse::downloadFailureReason(reason);
+            qCInfo(lcBrowse).noquote() << "download failed:" << path << "(reason" << reason << why + ")";
+            report(browse::downloadFailedText(name, why));
         }
     };
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, end);

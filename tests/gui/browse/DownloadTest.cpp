@@ -167,6 +167,8 @@ TEST_F(Downloads, BrokenTransferIsReportedAsFailed)
 
     w->navigateTo(server.url("/cut.bin").toUtf8());
     ASSERT_TRUE(waitUntil([&] { return w->myURLs->text().startsWith("Download failed: cut.bin"); }, 60000)) << seen();
+    // The engine gives up after its own retries; nobody cancelled anything.
+    EXPECT_EQ(w->myURLs->text(), "Download failed: cut.bin (the transfer broke off before the whole file arrived)");
     EXPECT_FALSE(labelTexts.contains("Download complete: cut.bin")) << seen();
     // The engine retries on its own; the user was asked once.
     EXPECT_EQ(proposals.size(), 1) << proposals.join('|').toStdString();

@@ -103,4 +103,20 @@ TEST(DownloadTexts, SizesAndProgress)
     EXPECT_EQ(browse::downloadCancelledText("a.zip"), "Download cancelled: a.zip");
 }
 
+TEST(Downloads, FailureReasonsNameWhatWentWrong)
+{
+    // The engine's codes, those its own texts leave out included.
+    const std::pair<int, const char*> cases[] = {
+        {0, ""},
+        {40, ""},
+        {3, "the disk is full"},
+        {20, "the network failed"},
+        {38, "the transfer broke off before the whole file arrived"},
+        {50, "the browser engine crashed"},
+        {99, "error 99"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(browse::downloadFailureReason(code), text) << code;
+}
+
 } // namespace
