@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include "platform/Args.h"
+#include "platform/CaseResolver.h"
 #include "platform/Charset.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -79,12 +80,21 @@ QByteArray hostPathOfFileAddress(QByteArrayView address)
     return driveLetterOf(rest) ? toHostPath(rest) : QByteArray();
 }
 
-// An argument written as a system path ("D:\cd\doc.txt") means nothing to a host program.
-QString argumentForHost(const QByteArray& argument)
+// An argument written as a system path ("D:\cd\doc.txt", or "skin\tools\run.sh" below a skin
+// folder given relative to the current one) means nothing to a host program. A relative one counts
+// as a path only when it names something in the folder the program starts in, so that any other
+// argument with a backslash stays as written.
+QString argumentForHost(const QByteArray& argument, const QByteArray& workDir)
 {
     if (driveLetterOf(argument) && argument.size() > 2 && (argument[2] == '\\' || argument[2] == '/')) {
         const QByteArray host = toHostPath(argument);
         if (!host.isEmpty())
+            return hostToQString(host);
+    } else if (argument.contains('\\') && !argument.startsWith('\\') && !driveLetterOf(argument)) {
+        QByteArray relative = argument;
+        relative.replace('\\', '/');
+        const QByteArray host = resolveHostPathCase(joinHost(workDir, relative));
+        if (hostExists(host))
             return hostToQString(host);
     }
     return fromAnsi(argument);
@@ -195,7 +205,7 @@ int run(QByteArrayView operation, QByteArrayView file, QByteArrayView parameters
         const bool self = isThisProgram(host);
         QStringList arguments;
         for (const QByteArray& a : splitArguments(parameters))
-            arguments.append(self ? fromAnsi(a) : argumentForHost(a));
+            arguments.append(self ? fromAnsi(a) : argumentForHost(a, workDir));
         return startDetached(hostToQString(host), arguments, hostToQString(workDir)) ? kShellStarted : kShellBadFormat;
     }
     if (!hostIsDirectory(host) && ::access(host.constData(), R_OK) != 0)

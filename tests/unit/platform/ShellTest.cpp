@@ -61,6 +61,20 @@ TEST_F(PlatformShell, StartsProgramDetachedInItsDirectoryWithArguments)
     EXPECT_EQ(out, expected);
 }
 
+TEST_F(PlatformShell, RelativeSystemPathArgumentsNamingAFileBecomeHostPaths)
+{
+    // A skin folder given relative to the current folder, as "EXE :" joins its parameters to it.
+    QDir(dir).mkpath("skins/my/tools");
+    QFile program(dir + "/skins/my/tools/run.sh");
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    const int result =
+        HostShell().execute("open", "report.sh", "skins\\my\\tools\\run.sh SKINS\\MY\\TOOLS\\RUN.SH a\\b", systemDir);
+    EXPECT_GT(result, 32);
+    const QByteArray run = QFile::encodeName(dir) + "/skins/my/tools/run.sh\n";
+    // Found in another letter case as Windows would; what names nothing stays as written.
+    EXPECT_EQ(waitForFile(dir + "/out.txt"), QFile::encodeName(dir) + "\n" + run + run + "a\\b\n");
+}
+
 TEST_F(PlatformShell, FullSystemPathRunsInTheGivenDirectory)
 {
     QDir(dir).mkdir("work");
