@@ -1,5 +1,6 @@
 #include "browse/WebBrowser.h"
 
+#include "browse/NewWindowGate.h"
 #include "browse/StoppedPage.h"
 #include "browse/WebDownloads.h"
 #include "platform/Logging.h"
@@ -78,6 +79,41 @@ private:
     std::function<void()> escapeLeft_;
 };
 
+// Further windows are counted for the whole process, whichever control asks; any key or button a
+// person presses counts as an action (the engine says on its own whether the page had one).
+class UserActions : public QObject {
+public:
+    browse::NewWindowGate gate;
+
+    static UserActions& instance()
+    {
+        static UserActions* actions = [] {
+            auto* a = new UserActions(qApp);
+            qApp->installEventFilter(a);
+            return a;
+        }();
+        return *actions;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            if (event->spontaneous())
+                gate.userAction();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 QWebEngineView* viewWithShellPage(TWebEngineBrowser* browser, std::function<void()> escapeLeft)
 {
     auto* view = new QWebEngineView(browser);
@@ -94,6 +130,8 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
     view_(viewWithShellPage(this, [this] { escapeLeftByPage(); })),
     downloads_(new TWebEngineDownloads(*this, *view_->page()))
 {
+    // Watching from the start: the press that leads to a page's first window comes before it.
+    UserActions::instance();
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(view_);
@@ -120,6 +158,7 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* parent) :
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         loading_ = true;
+        newWindowRefusalShown_ = false;
         openingNotice_->start();
     });
     connect(page, &QWebEnginePage::loadingChanged, this, &TWebEngineBrowser::onLoadingChanged);
@@ -343,6 +382,18 @@ void TWebEngineBrowser::reloadAfterRenderEnd()
 void TWebEngineBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request)
 {
     const QString url = request.requestedUrl().toString();
+    const browse::NewWindowVerdict verdict =
+        UserActions::instance().gate.decide(request.isUserInitiated(), browse::NewWindowGate::Clock::now());
+    if (verdict != browse::NewWindowVerdict::Open) {
+        const QString why = QLatin1String(browse::newWindowRefusal(verdict));
+        qCInfo(lcBrowse).noquote() << "refused new window:" << url << "(" + why + ")";
+        // Once a page: a page that keeps asking must not keep the label busy.
+        if (!newWindowRefusalShown_) {
+            newWindowRefusalShown_ = true;
+            emit StatusTextChange(QStringLiteral("New window refused (%1): %2").arg(why, url));
+        }
+        return;
+    }
     qCInfo(lcBrowse).noquote() << "new window requested:" << url;
     bool processed = false;
     emit NewWindow(url, processed);

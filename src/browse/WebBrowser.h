@@ -117,6 +117,7 @@ private:
     qint64 loggedRenderProcess_ = 0;
     browse::RenderRecovery recovery_;
     QElapsedTimer escapePassed_;
+    bool newWindowRefusalShown_ = false;
     bool sendingEscape_ = false;
 };
 

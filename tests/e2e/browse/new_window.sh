@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A link with target=_blank starts a second process of the program with the same skin package
-# (its path holds a blank) and the link's address, each as one argument; the first window stays
-# on its page.
+# Windows a page's script asks for as it loads start nothing. A link with target=_blank starts a
+# second process of the program with the same skin package (its path holds a blank) and the
+# link's address, each as one argument; the first window stays on its page.
 source "$(dirname "$0")/../lib.sh"
 e2e_setup
 e2e_install_program
@@ -9,12 +9,14 @@ e2e_install_program
 export QT_MESSAGE_PATTERN='%{pid} %{category}: %{message}'
 
 source "$(dirname "$0")/skin.inc"
+source "$(dirname "$0")/pages.inc"
 skin="$E2E_APP/my skins/e2e"
 e2e_browse_skin "$skin" 'pages\first.htm'
 cat >"$skin/pages/first.htm" <<'HTML'
 <!DOCTYPE html><html><head><title>first</title><style>
 html, body { margin: 0; height: 100%; } a { display: block; width: 100%; height: 100%; }
-</style></head><body><a href="second.htm?x=1%20-j%20y#-u" target="_blank">open a new window</a></body></html>
+</style></head><body><a href="second.htm?x=1%20-j%20y#-u" target="_blank">open a new window</a>
+<script>for (let i = 0; i < 8; ++i) window.open('second.htm?script=' + i);</script></body></html>
 HTML
 printf '<!DOCTYPE html><html><head><title>second</title></head><body>second</body></html>\n' >"$skin/pages/second.htm"
 e2e_write_config '[Skin]' 'DefaultSkinDir=my skins\e2e' '[Version]' 'fromVer=1.0.0' 'toVer=1.9.99'
@@ -39,6 +41,12 @@ _find_second()
     done
     return 1
 }
+
+# The page's script asked for eight windows as it loaded, with nobody at the keys: none started.
+e2e_wait_log_count "refused new window: file://$E2E_APP/my skins/e2e/pages/second.htm?script=" 7
+[ "$(e2e_log_count "(no user action)")" = 8 ] || e2e_fail "not every window the script asked for was refused"
+sleep 1
+_find_second && e2e_fail "a page's script started a further window"
 
 # The page's only content is the link.
 xdotool mousemove --window "$wid" 300 200 click 1

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -22,6 +23,11 @@ protected:
     {
         write("a.htm", "<html><head><title>Same</title></head><body>a</body></html>");
         write("b.htm", "<html><head><title>Same</title></head><body>b</body></html>");
+        // The whole page is one link to a new window; a click on it runs the page's handler too.
+        write("link.htm",
+              "<html><body style='margin:0'><a href='b.htm' target='_blank' onclick='clicked()'"
+              " style='display:block;height:100vh'>new window</a><script>function clicked() {"
+              " for (let i = 0; i < window.extra; ++i) window.open('b.htm?' + i); }</script></body></html>");
         browser.resize(400, 300);
         browser.show();
     }
@@ -54,6 +60,26 @@ protected:
         recorded.emplace_back(list);
         QObject::connect(&browser, signal, &browser, [list](const QString& text) { *list << text; });
         return list;
+    }
+
+    // A person's click in the middle of the page, through the widget that shows it.
+    void clickPage()
+    {
+        QWidget* shown = browser.view()->focusProxy();
+        ASSERT_NE(shown, nullptr);
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+    }
+    // The addresses of the new-window events, each answered as taken.
+    QStringList* takeNewWindows()
+    {
+        auto* requested = new QStringList;
+        recorded.emplace_back(requested);
+        QObject::connect(&browser, &TWebBrowser_V1::NewWindow, &browser,
+                         [requested](const QString& address, bool& taken) {
+                             *requested << address;
+                             taken = true;
+                         });
+        return requested;
     }
 
     QTemporaryDir dir;
@@ -131,12 +157,8 @@ TEST_F(WebEngineBrowser, StatusTextForLoads)
 
 TEST_F(WebEngineBrowser, NewWindowIsAskedBeforeAnyWindowIsMade)
 {
-    open(url("a.htm"));
-    QStringList requested;
-    QObject::connect(&browser, &TWebBrowser_V1::NewWindow, &browser, [&](const QString& address, bool& processed) {
-        requested << address;
-        processed = true;
-    });
+    open(url("link.htm"));
+    const QStringList* requested = takeNewWindows();
     // Only browser windows count: the engine may make helper widgets of its own on a loaded machine.
     const auto browserWindows = [] {
         int count = 0;
@@ -145,11 +167,33 @@ TEST_F(WebEngineBrowser, NewWindowIsAskedBeforeAnyWindowIsMade)
         return count;
     };
     const int windowsBefore = browserWindows();
-    browser.view()->page()->runJavaScript(QStringLiteral("window.open('b.htm')"));
-    EXPECT_TRUE(waitUntil([&] { return !requested.isEmpty(); }));
-    ASSERT_EQ(requested, QStringList{url("b.htm")});
+    clickPage();
+    EXPECT_TRUE(waitUntil([&] { return !requested->isEmpty(); }));
+    ASSERT_EQ(*requested, QStringList{url("b.htm")});
     EXPECT_FALSE(waitUntil([&] { return browserWindows() != windowsBefore; }, 300));
-    EXPECT_EQ(browser.LocationURL(), url("a.htm"));
+    EXPECT_EQ(browser.LocationURL(), url("link.htm"));
+}
+
+TEST_F(WebEngineBrowser, NewWindowsNeedAPersonOnePerClick)
+{
+    const QStringList* requested = takeNewWindows();
+    const QStringList* status = record(&TWebBrowser_V1::StatusTextChange);
+    // Eight windows by script as the page loads: none.
+    write("opener.htm",
+          "<html><body><script>for (let i = 0; i < 8; ++i) window.open('b.htm?' + i);"
+          "document.title = 'opened'</script></body></html>");
+    open(url("opener.htm"));
+    EXPECT_FALSE(waitUntil([&] { return !requested->isEmpty(); }, 500)) << requested->join('|').toStdString();
+    EXPECT_EQ(status->filter("New window refused (no user action)").size(), 1) << status->join('|').toStdString();
+
+    // A click whose handler asks for three more as well: one window, the link's own.
+    open(url("link.htm"));
+    browser.view()->page()->runJavaScript(QStringLiteral("window.extra = 3"));
+    clickPage();
+    EXPECT_TRUE(waitUntil([&] { return !requested->isEmpty(); }));
+    EXPECT_FALSE(waitUntil([&] { return requested->size() > 1; }, 500)) << requested->join('|').toStdString();
+    // The label says so once a page, however many were refused.
+    EXPECT_EQ(status->filter("New window refused").size(), 2) << status->join('|').toStdString();
 }
 
 } // namespace
@@ -158,9 +202,9 @@ namespace {
 
 TEST_F(WebEngineBrowser, UnhandledNewWindowOpensOneOfItsOwn)
 {
-    open(url("a.htm"));
+    open(url("link.htm"));
     const auto before = QApplication::topLevelWidgets().size();
-    browser.view()->page()->runJavaScript(QStringLiteral("window.open('b.htm')"));
+    clickPage();
     EXPECT_TRUE(waitUntil([&] { return QApplication::topLevelWidgets().size() > before; }));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != &browser && qobject_cast<TWebEngineBrowser*>(w))
