@@ -57,6 +57,12 @@ struct ReductionCase {
     TDitherMode dither;
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const ReductionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BitmapReduction : public testing::TestWithParam<ReductionCase> { };
 
 TEST_P(BitmapReduction, SavedPictureReadsBackThroughGiflibAsTheReducedPixels)
@@ -234,6 +240,11 @@ struct BadInput {
     std::vector<std::string> args; // "@" stands for the scratch directory
     const char* message;
 };
+
+void PrintTo(const BadInput& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ToolBadInput : public testing::TestWithParam<BadInput> { };
 
