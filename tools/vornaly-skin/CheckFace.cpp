@@ -75,7 +75,7 @@ void checkElements(Checker& c, const skin::SkinFile& file)
         try {
             e = skin::parseElement(value, c.skinDir, c.baseTop);
         } catch (const std::exception& ex) {
-            c.error(el.section, "1", value, QByteArray(ex.what()) + ": \"Bad file !!!\"");
+            c.error(el.section, "1", value, clause(ex) + ": \"Bad file !!!\"");
             continue;
         }
         if (!e)
@@ -97,7 +97,7 @@ void checkElements(Checker& c, const skin::SkinFile& file)
         try {
             (void)file.integer(section, key, "");
         } catch (const std::exception& ex) {
-            c.error(section, key, file.text(section, key), QByteArray(ex.what()) + ": the load stops with an error");
+            c.error(section, key, file.text(section, key), clause(ex) + ": the load stops with an error");
         }
     }
 }
@@ -109,7 +109,7 @@ bool addButton(Checker& c, const char* section, const QByteArray& key, const QBy
     try {
         b = skin::parseButton(value, c.skinDir, c.baseTop, jump);
     } catch (const std::exception& ex) {
-        c.error(section, key, value, QByteArray(ex.what()) + ": the button is skipped");
+        c.error(section, key, value, clause(ex) + ": the button is skipped");
         checkLooks(c, file, section, key, QImage());
         return false;
     }

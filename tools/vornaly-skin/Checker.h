@@ -38,6 +38,12 @@ private:
     CheckResult& result_;
 };
 
+// An exception's text as a clause the finding goes on after: without a closing full stop.
+QByteArray clause(const std::exception& e);
+// The picture registry's reason for a picture that does not load, without the picture's name,
+// which the finding gives already.
+QByteArray pictureCause(const QByteArray& systemPath, const std::string& why);
+
 // The parts of the check, in the order the loader reads the package.
 void checkNames(Checker& c, const platform::IniFile& ini);
 void checkEncoding(Checker& c, const platform::IniFile& ini, const platform::LegacyEncoding& encoding);

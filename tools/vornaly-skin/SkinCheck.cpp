@@ -31,12 +31,34 @@ private:
     bool saved_;
 };
 
-QByteArray text(const std::exception& e)
+// A sentence's closing full stop, not an ellipsis's.
+QByteArray withoutFullStop(QByteArray text)
 {
-    return QByteArray(e.what());
+    if (text.endsWith('.') && !text.endsWith(".."))
+        text.chop(1);
+    return text;
 }
 
 } // namespace
+
+QByteArray pictureCause(const QByteArray& systemPath, const std::string& why)
+{
+    QByteArray cause = QByteArray::fromStdString(why);
+    const QByteArray named = "Picture \"" + systemPath + "\" cannot be loaded";
+    if (cause.startsWith(named)) {
+        cause = cause.mid(named.size());
+        if (cause.startsWith(": "))
+            cause = cause.mid(2);
+    } else if (cause == "Cannot open file \"" + systemPath + "\"") {
+        cause = "the file cannot be opened";
+    }
+    return withoutFullStop(cause);
+}
+
+QByteArray clause(const std::exception& e)
+{
+    return withoutFullStop(QByteArray(e.what()));
+}
 
 void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason)
 {
@@ -88,9 +110,11 @@ QImage Checker::checkPicture(const QByteArray& section, const QByteArray& key, c
         return {};
     std::string why;
     QImage image = skin::loadPictureFile(systemPath, &why);
-    if (image.isNull())
+    if (image.isNull()) {
+        const QByteArray cause = pictureCause(systemPath, why);
         error(section, key, value,
-              "picture \"" + systemPath + "\" cannot be loaded: " + QByteArray::fromStdString(why));
+              "picture \"" + systemPath + "\" cannot be loaded" + (cause.isEmpty() ? "" : ": " + cause));
+    }
     return image;
 }
 
@@ -111,7 +135,7 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
     try {
         version = versionNumber(ver);
     } catch (const std::exception& e) {
-        c.error(skin::key::kVersion, "Ver", ver, text(e) + "; the load stops with an error");
+        c.error(skin::key::kVersion, "Ver", ver, clause(e) + "; the load stops with an error");
         return;
     }
     if (!c.input().configFound) {
@@ -123,7 +147,7 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
         try {
             return versionNumber(value);
         } catch (const std::exception& e) {
-            c.error("Version", key, value, "config.ini: " + QByteArray(e.what()));
+            c.error("Version", key, value, "config.ini: " + clause(e));
             return -1;
         }
     };
@@ -166,7 +190,7 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
             s.read();
         } catch (const std::exception& e) {
             c.error(s.section, s.key, file.text(s.section, s.key),
-                    text(e) + "; the rest of the start block is skipped and the base top is 0");
+                    clause(e) + "; the rest of the start block is skipped and the base top is 0");
             c.baseTop = 0;
             whole = false;
             break;

@@ -80,6 +80,15 @@ TEST_P(BrokenPackage, NamesEachFinding)
     const auto result = skintool::checkPackage(inputFor(package.write(), c.searchFinds));
     const auto& findings = result.findings;
     EXPECT_EQ(skintool::hasErrors(findings), c.errors) << describe(findings);
+    // Every reason reads as one sentence: no full stop before a colon or semicolon, nothing said twice.
+    for (const Finding& f : findings) {
+        EXPECT_EQ(f.reason.find(".:"), std::string::npos) << f.reason;
+        EXPECT_EQ(f.reason.find(".;"), std::string::npos) << f.reason;
+        const size_t loaded = f.reason.find("cannot be loaded");
+        if (loaded != std::string::npos) {
+            EXPECT_EQ(f.reason.find("cannot be loaded", loaded + 1), std::string::npos) << f.reason;
+        }
+    }
     if (!c.finding) {
         EXPECT_TRUE(findings.empty()) << describe(findings);
         return;
@@ -222,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownKey",
                    {{"Background Option", "TitleBr", "0"}},
                    Expected{kWarning, "Background Option", "TitleBr", "did you mean \"TitleBar\""},
-                   false}),
+                   false},
+        BrokenCase{"ButtonTooFewItems",
+                   {{"Back Button", "1", "pictures\\back.bmp,10,10"}},
+                   Expected{kError, "Back Button", "1", "3 items; 6 are needed: the button is skipped"},
+                   true}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // The command line: statuses 0, 1 and 2, and the same findings as JSON.
