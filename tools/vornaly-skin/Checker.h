@@ -43,6 +43,9 @@ QByteArray clause(const std::exception& e);
 // The picture registry's reason for a picture that does not load, without the picture's name,
 // which the finding gives already.
 QByteArray pictureCause(const QByteArray& systemPath, const std::string& why);
+// The folder taken as Vornaly's current one (host form), which programs, music and relative
+// paths are looked for from.
+QByteArray currentFolder();
 
 // The parts of the check, in the order the loader reads the package.
 void checkNames(Checker& c, const platform::IniFile& ini);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
 
 #include "app/Config.h"
 #include "browse/Search.h"
@@ -58,6 +59,12 @@ QByteArray pictureCause(const QByteArray& systemPath, const std::string& why)
 QByteArray clause(const std::exception& e)
 {
     return withoutFullStop(QByteArray(e.what()));
+}
+
+QByteArray currentFolder()
+{
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("(unknown)");
 }
 
 void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason)
@@ -222,7 +229,8 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
     const QByteArray music = file.music();
     if (!music.isEmpty() && !platform::fileExists(music))
         c.warning(kMusic, "1", music,
-                  "no such file from the current directory (music is used as written, not in the skin folder)");
+                  "no such file from the current folder " + currentFolder() +
+                      " (music is used as written, not from the skin folder)");
     return titleBar == 0;
 }
 

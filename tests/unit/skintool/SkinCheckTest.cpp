@@ -276,4 +276,94 @@ TEST(SkinTool, StatusesAndJson)
         EXPECT_EQ(skintool::runSkinTool(bad, out, err), 2);
 }
 
+// The drive table of a command line's config.ini stays with the process: each test puts the one
+// it found back.
+class SkinToolRun : public testing::Test {
+protected:
+    void TearDown() override { platform::setDrives(saved_); }
+
+    int run(const std::vector<std::string>& args)
+    {
+        out.str({});
+        err.str({});
+        return skintool::runSkinTool(args, out, err);
+    }
+
+    std::ostringstream out, err;
+
+private:
+    platform::DriveTable saved_ = platform::drives();
+};
+
+// config.ini maps a drive onto the skin folder, as the demo's does: the package is still named as
+// the program names the one config.ini points it to, so ".." in an O: jump climbs out of the skin
+// folder, from whichever folder the check runs in.
+TEST_F(SkinToolRun, FurtherWindowPackageFoundFromAnyFolder)
+{
+    SkinPackage package("skin");
+    const QDir root(package.tmp.path());
+    const std::string config = root.filePath(QStringLiteral("config.ini")).toStdString();
+    QFile file(QString::fromStdString(config));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Version]\r\nfromVer=1.0.0\r\ntoVer=1.9.99\r\n[Drives]\r\nD=skin,cdrom\r\n");
+    file.close();
+    package.apply({{kJump, "1", "pictures\\jump.bmp,30,10,16,16,HTML:about:blank,,O:..\\skin\\Skin.kzp,false"}});
+    package.write();
+    const std::string folder = package.dir().toStdString();
+    for (const std::string& cwd : {root.path().toStdString(), std::string("/")}) {
+        EXPECT_EQ(run({"check", folder, "--config", config, "--cwd", cwd}), 0) << cwd << "\n" << out.str() << err.str();
+        EXPECT_NE(out.str().find(": 0 errors, 0 warnings (current folder " + cwd + ")"), std::string::npos)
+            << out.str();
+    }
+    // Named on the drive itself, the package has no folder above it: the jump's path is relative.
+    EXPECT_EQ(run({"check", "D:\\", "--config", config, "--cwd", "/"}), 1);
+    EXPECT_NE(out.str().find("skin package \"skin\\Skin.kzp\" does not exist (a relative path, taken from the "
+                             "current folder /)"),
+              std::string::npos)
+        << out.str();
+}
+
+// A program is looked for from Vornaly's current folder: the check says which one it took, and
+// --cwd takes another; the tool's own current folder is left as it was.
+TEST_F(SkinToolRun, ProgramsLookedForFromTheFolderAssumed)
+{
+    SkinPackage package;
+    package.writeFile("config.ini", "[Version]\r\nfromVer=1.0.0\r\ntoVer=1.9.99\r\n");
+    package.writeFile("run.sh", "#!/bin/sh\n");
+    package.apply({{kJump, "1", "pictures\\jump.bmp,30,10,16,16,EXE::run.sh,,,false"}});
+    package.write();
+    const std::string folder = package.tmp.path().toStdString();
+    const std::string config = package.path("config.ini").toStdString();
+    const std::string before = QDir::currentPath().toStdString();
+
+    EXPECT_EQ(run({"check", folder, "--config", config, "--cwd", folder}), 0) << out.str();
+    EXPECT_NE(out.str().find("0 errors, 0 warnings (current folder " + folder + ")"), std::string::npos) << out.str();
+    EXPECT_EQ(run({"check", folder, "--config", config, "--cwd", "/"}), 1);
+    EXPECT_NE(out.str().find("program \"run.sh\" is not found (as written from the current folder /, or along "
+                             "PATH): the click does nothing"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(run({"check", folder, "--config", config, "--cwd", folder + "/none"}), 2);
+    EXPECT_EQ(run({"check", folder, "--config", config, "--cwd"}), 2);
+    EXPECT_EQ(QDir::currentPath().toStdString(), before);
+}
+
+// render draws the face either way, and its status says what check's would.
+TEST_F(SkinToolRun, RenderStatusFollowsTheCheck)
+{
+    SkinPackage package;
+    package.writeFile("config.ini", "[Version]\r\nfromVer=1.0.0\r\ntoVer=1.9.99\r\n");
+    package.write();
+    const std::string folder = package.tmp.path().toStdString();
+    const std::string config = package.path("config.ini").toStdString();
+    const std::string face = package.path("face.png").toStdString();
+    EXPECT_EQ(run({"render", folder, face, "--config", config}), 0) << err.str();
+    package.apply({{"Back Button", "1", "pictures\\none.bmp,10,10,16,16,back,"}});
+    package.write();
+    QFile::remove(QString::fromStdString(face));
+    EXPECT_EQ(run({"render", folder, face, "--config", config}), 1);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(face)));
+    EXPECT_EQ(err.str(), "vornaly-skin: the package has errors: vornaly-skin check lists them\n");
+}
+
 } // namespace
