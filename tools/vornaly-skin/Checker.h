@@ -32,6 +32,10 @@ public:
     CheckResult& result() { return result_; }
     QByteArray skinDir;
     int baseTop = 0;
+    // Where dropped pictures are looked for, as the start block resolves [CDWEB] Drive.
+    QByteArray contentRoot;
+    // [CDWEB] Drive was reported as naming no usable folder.
+    bool driveReported = false;
 
 private:
     const CheckInput& input_;
@@ -56,6 +60,11 @@ bool checkStart(Checker& c, const skin::SkinFile& file);
 void checkFace(Checker& c, const skin::SkinFile& file);
 void checkLayout(Checker& c);
 void checkJumps(Checker& c, const skin::SkinFile& file);
+// [CDWEB] Drive as the start block resolves it: c.contentRoot, and a warning when it names no
+// drive or folder dropped pictures could be found in.
+void checkContentDrive(Checker& c, const QByteArray& drive);
+// The picture table: each line's picture as a drop would look for it below c.contentRoot.
+void checkPictureTable(Checker& c);
 // A file address ("file:\D:\cd\a.htm") or an address the browser is given: its file must exist.
 void checkAddress(Checker& c, const QByteArray& section, const QByteArray& key, const QByteArray& value,
                   const QByteArray& address);

@@ -5,11 +5,9 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cctype>
 #include <unistd.h>
 
 #include "app/Config.h"
-#include "browse/Search.h"
 #include "platform/CaseResolver.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -204,12 +202,7 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
         }
     }
     if (whole) {
-        const QByteArray root = browse::resolveContentDrive(drive);
-        const bool cd = drive.size() >= 2 && std::toupper(static_cast<unsigned char>(drive[0])) == 'C' &&
-            std::toupper(static_cast<unsigned char>(drive[1])) == 'D';
-        if (cd && platform::getDriveType(root.left(2)) != platform::DriveType::CDRom)
-            c.warning(kContentDrive, "Drive", drive,
-                      "there is no CD-ROM drive: dropped pictures are looked for below " + root);
+        checkContentDrive(c, drive);
         if (firstUrl.startsWith("FILE:"))
             checkAddress(c, kFirstUrl, "1", firstUrl, "file:\\" + c.skinDir + firstUrl.mid(5));
         else
@@ -260,6 +253,7 @@ CheckResult checkPackageBytes(const CheckInput& input, const QByteArray& bytes)
     } else {
         result.face.titleBar = true;
     }
+    checkPictureTable(c);
     return result;
 }
 

@@ -29,6 +29,7 @@ struct BrokenCase {
     std::optional<Expected> finding; // nothing: the package is clean
     bool errors; // exit status 1
     bool searchFinds = false; // the fake search of drive C finds every program
+    const char* table = nullptr; // table.txt, when there is one
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os)
@@ -76,7 +77,14 @@ TEST_P(BrokenPackage, NamesEachFinding)
     SkinPackage package;
     package.writeFile("pictures/broken.bmp", "BM this is no picture");
     QImage(8200, 1, QImage::Format_RGB32).save(package.path("pictures/wide.bmp"), "BMP");
-    package.apply(c.edits);
+    // "@" at the start of a value stands for the package's folder.
+    std::vector<PackageEdit> edits = c.edits;
+    for (PackageEdit& e : edits)
+        if (e.value && e.value->starts_with('@'))
+            e.value = package.systemFolder().toStdString() + e.value->substr(1);
+    package.apply(edits);
+    if (c.table)
+        package.writeFile("table.txt", c.table);
     const auto result = skintool::checkPackage(inputFor(package.write(), c.searchFinds));
     const auto& findings = result.findings;
     EXPECT_EQ(skintool::hasErrors(findings), c.errors) << describe(findings);
@@ -235,7 +243,50 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ButtonTooFewItems",
                    {{"Back Button", "1", "pictures\\back.bmp,10,10"}},
                    Expected{kError, "Back Button", "1", "3 items; 6 are needed: the button is skipped"},
-                   true}),
+                   true},
+        // Dropped files: the picture table below the content root.
+        BrokenCase{.name = "TablePictureFound",
+                   .edits = {{"CDWEB", "Drive", "@\\"}},
+                   .finding = std::nullopt,
+                   .errors = false,
+                   .table = "drop.txt,pictures\\back.bmp\r\n"},
+        BrokenCase{.name = "TablePictureMissing",
+                   .edits = {{"CDWEB", "Drive", "@\\"}},
+                   .finding = Expected{kWarning, "", "", "dropping \"other.txt\" shows nothing: picture"},
+                   .errors = false,
+                   .table = "drop.txt,pictures\\back.bmp\r\nother.txt,pictures\\none.bmp\r\n"},
+        BrokenCase{.name = "TablePictureUnreadable",
+                   .edits = {{"CDWEB", "Drive", "@\\"}},
+                   .finding = Expected{kError, "", "", "dropping \"drop.txt\" shows an error message: picture"},
+                   .errors = true,
+                   .table = "drop.txt,pictures\\broken.bmp\r\n"},
+        BrokenCase{.name = "TableLinesEndWithLineFeedAlone",
+                   .edits = {{"CDWEB", "Drive", "@\\"}},
+                   .finding = Expected{kWarning, "", "", "ends with LF alone"},
+                   .errors = false,
+                   .table = "a.txt,pictures\\back.bmp\nb.txt,pictures\\jump.bmp\n"},
+        BrokenCase{.name = "TableNameOnTwoLines",
+                   .edits = {{"CDWEB", "Drive", "@\\"}},
+                   .finding = Expected{kWarning, "", "", "\"a.txt\" is named on an earlier line"},
+                   .errors = false,
+                   .table = "a.txt,pictures\\back.bmp\r\na.txt,pictures\\jump.bmp\r\n"},
+        BrokenCase{.name = "TableBelowADriveThatIsNone",
+                   .edits = {{"CDWEB", "Drive", "pictures"}},
+                   .finding = Expected{kWarning, "", "", "does not exist (follows from [CDWEB] Drive above)"},
+                   .errors = false,
+                   .table = "drop.txt,back.bmp\r\n"},
+        BrokenCase{"DriveNamesNoDrive",
+                   {{"CDWEB", "Drive", "pictures"}},
+                   Expected{kWarning, "CDWEB", "Drive", "names no drive"},
+                   false},
+        BrokenCase{"DriveLetterWithNothingBehind",
+                   {{"CDWEB", "Drive", "q:\\"}},
+                   Expected{kWarning, "CDWEB", "Drive", "drive q: does not exist"},
+                   false},
+        BrokenCase{"DriveFolderMissing",
+                   {{"CDWEB", "Drive", "@\\gone"}},
+                   Expected{kWarning, "CDWEB", "Drive", "gone\\\" does not exist"},
+                   false}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // The command line: statuses 0, 1 and 2, and the same findings as JSON.

@@ -61,6 +61,8 @@ public:
         };
     }
 
+    // The folder's system path, for values that name it.
+    QByteArray systemFolder() const { return platform::toSystemPath(QFile::encodeName(folder)); }
     const QString& dir() const { return folder; }
     QString path(const char* rel) const { return QDir(folder).filePath(QString::fromUtf8(rel)); }
     void writeFile(const char* rel, const QByteArray& bytes) const
