@@ -115,6 +115,22 @@ bool isRelative(const QByteArray& systemPath)
     return !systemPath.startsWith('\\') && !systemPath.startsWith('/') && platform::driveLetterOf(systemPath) == 0;
 }
 
+// Parts of the entry the chosen command never reads.
+void checkIgnored(Checker& c, const FaceControl& b, const QByteArray& value, const browse::JumpEntry& entry,
+                  const browse::JumpDecision& d)
+{
+    const QByteArray prefix = entry.target.left(5);
+    if (!entry.parameters.isEmpty() && prefix == "FILE:")
+        c.warning(b.section, b.key, value,
+                  "a FILE: target takes no parameters: \"" + entry.parameters + "\" is ignored");
+    else if (!entry.parameters.isEmpty() && d.action == browse::JumpAction::Navigate && prefix != "HTML:")
+        c.warning(b.section, b.key, value,
+                  "a target without HTML:, FILE:, EXE:: or EXE : is opened as an address and takes no parameters: \"" +
+                      entry.parameters + "\" is ignored");
+    if (entry.autoSearch && d.action != browse::JumpAction::StartProgram)
+        c.warning(b.section, b.key, value, "the search (true) is for EXE:: and EXE : programs only: it is ignored");
+}
+
 } // namespace
 
 void checkAddress(Checker& c, const QByteArray& section, const QByteArray& key, const QByteArray& value,
@@ -149,6 +165,7 @@ void checkJumps(Checker& c, const skin::SkinFile& file)
             continue;
         const browse::JumpEntry entry{parsed->text5, parsed->parameters, parsed->autoSearch};
         const browse::JumpDecision d = browse::decideJump(entry, c.skinDir, resolve);
+        checkIgnored(c, b, value, entry, d);
         switch (d.action) {
         case browse::JumpAction::Navigate: checkAddress(c, b.section, b.key, value, d.address); break;
         case browse::JumpAction::FurtherWindow:

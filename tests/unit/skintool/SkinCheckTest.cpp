@@ -30,6 +30,7 @@ struct BrokenCase {
     bool errors; // exit status 1
     bool searchFinds = false; // the fake search of drive C finds every program
     const char* table = nullptr; // table.txt, when there is one
+    const char* appended = ""; // raw text after the package's sections
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os)
@@ -85,7 +86,7 @@ TEST_P(BrokenPackage, NamesEachFinding)
     package.apply(edits);
     if (c.table)
         package.writeFile("table.txt", c.table);
-    const auto result = skintool::checkPackage(inputFor(package.write(), c.searchFinds));
+    const auto result = skintool::checkPackage(inputFor(package.write(c.appended), c.searchFinds));
     const auto& findings = result.findings;
     EXPECT_EQ(skintool::hasErrors(findings), c.errors) << describe(findings);
     // Every reason reads as one sentence: no full stop before a colon or semicolon, nothing said twice.
@@ -244,6 +245,36 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Back Button", "1", "pictures\\back.bmp,10,10"}},
                    Expected{kError, "Back Button", "1", "3 items; 6 are needed: the button is skipped"},
                    true},
+        // Parts of a jump entry that its target never reads.
+        BrokenCase{
+            "FileTargetIgnoresParameters",
+            {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,FILE:pages\\index.htm,,O:..\\x\\Skin.kzp,false"}},
+            Expected{kWarning, kJump, "1", "a FILE: target takes no parameters: \"O:..\\x\\Skin.kzp\" is ignored"},
+            false},
+        BrokenCase{"AddressTargetIgnoresParameters",
+                   {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,about:blank,,I:,false"}},
+                   Expected{kWarning, kJump, "1", "opened as an address and takes no parameters: \"I:\" is ignored"},
+                   false},
+        BrokenCase{"SearchForAPageIgnored",
+                   {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,FILE:pages\\index.htm,,,true"}},
+                   Expected{kWarning, kJump, "1", "the search (true) is for EXE:: and EXE : programs only"},
+                   false},
+        BrokenCase{"AddressWithACodeButIOrOIsClean",
+                   {{kJump, "1", "pictures\\jump.bmp,30,10,16,16,HTML:about:blank,,H:,false"}},
+                   std::nullopt,
+                   false},
+        BrokenCase{
+            "CountAboveTheKeysGiven",
+            {{kJump, "Count", "5"}, {kJump, "3", "pictures\\jump.bmp,50,10,16,16,FILE:pages\\index.htm,,,false"}},
+            Expected{kWarning, kJump, "Count", "keys 2, 4 to 5 are not written, so 2 jump buttons are read, not 5"},
+            false},
+        BrokenCase{.name = "RepeatedSection",
+                   .edits = {},
+                   .finding = Expected{kWarning, "back button", "",
+                                       "repeated at line 29, which is not read: the first [Back Button], at line 24, "
+                                       "is used"},
+                   .errors = false,
+                   .appended = "[back button]\r\n1=pictures\\none.bmp,10,10,16,16,back,\r\n"},
         // Dropped files: the picture table below the content root.
         BrokenCase{.name = "TablePictureFound",
                    .edits = {{"CDWEB", "Drive", "@\\"}},

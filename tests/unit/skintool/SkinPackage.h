@@ -105,10 +105,10 @@ public:
         return out;
     }
 
-    // Writes Skin.kzp; its system path.
-    QByteArray write() const
+    // Writes Skin.kzp, with extra text after the sections; its system path.
+    QByteArray write(const QByteArray& extra = {}) const
     {
-        writeFile("Skin.kzp", text());
+        writeFile("Skin.kzp", text() + extra);
         return platform::toSystemPath(QFile::encodeName(path("Skin.kzp")));
     }
 
