@@ -23,9 +23,11 @@ bool namesCdRom(const QByteArray& drive)
     return drive.size() >= 2 && (drive[0] == 'C' || drive[0] == 'c') && (drive[1] == 'D' || drive[1] == 'd');
 }
 
-// What a missing picture follows from when [CDWEB] Drive is at fault.
+// What a missing picture follows from when the content root itself is at fault.
 QByteArray rootNote(const Checker& c)
 {
+    if (!c.startStoppedAt.isEmpty())
+        return " (follows from the " + c.startStoppedAt + " error: [CDWEB] Drive is not read)";
     if (c.driveReported)
         return " (follows from [CDWEB] Drive above)";
     return {};

@@ -30,10 +30,18 @@ public:
 
     const CheckInput& input() const { return input_; }
     CheckResult& result() { return result_; }
+    // Appends note to the reason of every finding made since `from` (a count of findings).
+    void noteSince(size_t from, const QByteArray& note);
+
+    const platform::IniFile* ini = nullptr;
     QByteArray skinDir;
     int baseTop = 0;
     // Where dropped pictures are looked for, as the start block resolves [CDWEB] Drive.
     QByteArray contentRoot;
+    // Set when the start block stopped: "[Section]" of the step it stopped at.
+    QByteArray startStoppedAt;
+    // The written base top differs from the 0 a stopped start block leaves (or cannot be read).
+    bool placementFollowsStop = false;
     // [CDWEB] Drive was reported as naming no usable folder.
     bool driveReported = false;
 

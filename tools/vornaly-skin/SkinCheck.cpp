@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <iterator>
 #include <unistd.h>
 
 #include "app/Config.h"
@@ -38,6 +39,22 @@ QByteArray withoutFullStop(QByteArray text)
     return text;
 }
 
+// The sections of the start block's steps after `index`, each once, for the stop's finding.
+template <typename Steps>
+QByteArray sectionsAfter(const Steps& steps, size_t index)
+{
+    QByteArray names;
+    QByteArray last;
+    for (size_t i = index + 1; i < std::size(steps); ++i) {
+        const QByteArray section = steps[i].section;
+        if (section == last)
+            continue;
+        names += (names.isEmpty() ? "[" : ", [") + section + "]";
+        last = section;
+    }
+    return names;
+}
+
 } // namespace
 
 QByteArray pictureCause(const QByteArray& systemPath, const std::string& why)
@@ -63,6 +80,12 @@ QByteArray currentFolder()
 {
     char buffer[4096];
     return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("(unknown)");
+}
+
+void Checker::noteSince(size_t from, const QByteArray& note)
+{
+    for (size_t i = from; i < result_.findings.size(); ++i)
+        result_.findings[i].reason += " " + note.toStdString();
 }
 
 void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason)
@@ -189,19 +212,36 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
         {kContentDrive, "Drive", [&] { drive = file.contentDrive(); }},
         {kFirstUrl, "1", [&] { firstUrl = file.firstUrl(); }},
     };
-    bool whole = true;
-    for (const Step& s : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
         try {
             s.read();
         } catch (const std::exception& e) {
-            c.error(s.section, s.key, file.text(s.section, s.key),
-                    clause(e) + "; the rest of the start block is skipped and the base top is 0");
+            // A missing section or key is the likeliest cause and the reader's text does not say it.
+            QByteArray cause = clause(e);
+            QByteArray key = s.key;
+            if (c.ini && !c.ini->hasSection(s.section)) {
+                cause = "the section is missing (" + cause + ")";
+                key.clear();
+            } else if (c.ini && !c.ini->hasKey(s.section, s.key)) {
+                cause = "the key is missing (" + cause + ")";
+            }
+            const QByteArray rest = sectionsAfter(steps, i);
+            c.error(s.section, key, file.text(s.section, s.key),
+                    cause + ": the rest of the start block is skipped" + (rest.isEmpty() ? "" : " (" + rest + ")") +
+                        " and the base top is 0");
+            c.startStoppedAt = QByteArray("[") + s.section + "]";
+            int written = -1;
+            try {
+                written = file.baseTop();
+            } catch (const std::exception&) {
+            }
+            c.placementFollowsStop = written != 0;
             c.baseTop = 0;
-            whole = false;
             break;
         }
     }
-    if (whole) {
+    if (c.startStoppedAt.isEmpty()) {
         checkContentDrive(c, drive);
         if (firstUrl.startsWith("FILE:"))
             checkAddress(c, kFirstUrl, "1", firstUrl, "file:\\" + c.skinDir + firstUrl.mid(5));
@@ -243,17 +283,22 @@ CheckResult checkPackageBytes(const CheckInput& input, const QByteArray& bytes)
     }
     const platform::IniFile ini = platform::IniFile::fromBytes(bytes, &encoding);
     const skin::SkinFile file(ini);
+    c.ini = &ini;
 
     checkEncoding(c, ini, encoding);
     checkNames(c, ini);
     checkVersion(c, file);
     if (checkStart(c, file)) {
         checkFace(c, file);
+        const size_t layout = result.findings.size();
         checkLayout(c);
+        if (c.placementFollowsStop)
+            c.noteSince(layout, "(follows from the " + c.startStoppedAt + " error: placed with the base top 0)");
     } else {
         result.face.titleBar = true;
     }
     checkPictureTable(c);
+    c.ini = nullptr;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 using skintool::Finding;
@@ -356,6 +357,54 @@ TEST(SkinTool, StatusesAndJson)
                                                 {"check", folder, "--config", "/nonexistent/config.ini"},
                                                 {"render", folder, "x.png", "--json"}})
         EXPECT_EQ(skintool::runSkinTool(bad, out, err), 2);
+}
+
+// A stopped start block is one error naming its cause; what the base top of 0 and the unread
+// [CDWEB] Drive then do is marked as following from it, unless the base top written was 0 anyway.
+TEST(SkinCheck, StoppedStartBlockNamesItsCauseAndMarksWhatFollows)
+{
+    SkinPackage package;
+    package.writeFile("table.txt", "drop.txt,pictures\\back.bmp\r\n");
+    // Low enough to reach the transparent last row and leave the background.
+    const PackageEdit lowJump{kJump, "1", "pictures\\jump.bmp,30,90,16,16,FILE:pages\\index.htm,,,false"};
+    package.apply({{"BaseTOP", "", std::nullopt}, lowJump});
+    auto result = skintool::checkPackage(inputFor(package.write(), false));
+    std::vector<Finding> errors;
+    std::copy_if(result.findings.begin(), result.findings.end(), std::back_inserter(errors),
+                 [](const Finding& f) { return f.severity == kError; });
+    ASSERT_EQ(errors.size(), 1u) << describe(result.findings);
+    EXPECT_EQ(errors[0].section, "BaseTOP");
+    EXPECT_EQ(errors[0].key, "");
+    EXPECT_EQ(errors[0].reason,
+              "the section is missing (\"BaseTOP\" needs two items): the rest of the start block is "
+              "skipped ([Background Option], [Start Option], [CDWEB], [FirstURL]) and the base top "
+              "is 0");
+    size_t followers = 0;
+    for (const Finding& f : result.findings) {
+        if (f.severity == kError)
+            continue;
+        const std::string placed = "(follows from the [BaseTOP] error: placed with the base top 0)";
+        const std::string dropped = "(follows from the [BaseTOP] error: [CDWEB] Drive is not read)";
+        const bool marked = f.reason.ends_with(f.section == kJump ? placed : dropped);
+        EXPECT_TRUE(marked) << skintool::formatFinding(f);
+        followers += marked;
+    }
+    EXPECT_EQ(followers, 3u) << describe(result.findings); // outside, over transparent pixels, the drop
+
+    // Stopped later, after a base top of 0 that it keeps: the placement is the skin's own.
+    package.apply({{"BaseTOP", "1", "0,0"}, {"Background Option", "TitleBar", "x"}});
+    result = skintool::checkPackage(inputFor(package.write(), false));
+    EXPECT_TRUE(std::any_of(result.findings.begin(), result.findings.end(), [](const Finding& f) {
+        return f.section == "Background Option" && f.key == "TitleBar" &&
+            f.reason ==
+            "'x' is not a valid integer value: the rest of the start block is skipped "
+            "([Background Option], [Start Option], [CDWEB], [FirstURL]) and the base top is 0";
+    })) << describe(result.findings);
+    for (const Finding& f : result.findings) {
+        if (f.section == kJump) {
+            EXPECT_EQ(f.reason.find("follows from"), std::string::npos) << f.reason;
+        }
+    }
 }
 
 // The drive table of a command line's config.ini stays with the process: each test puts the one
