@@ -33,15 +33,21 @@ QByteArray pictureTablePath(const QByteArray& skinDir, const QByteArray& tableFi
     return platform::joinPath(skinDir, tableFileName.isEmpty() ? QByteArray("table.txt") : tableFileName);
 }
 
-QByteArray lookUpPictureName(const QByteArray& key, const QByteArray& skinDir, const QByteArray& tableFileName)
+std::optional<QByteArray> readPictureTable(const QByteArray& skinDir, const QByteArray& tableFileName)
 {
     const auto raw = platform::readWholeFile(pictureTablePath(skinDir, tableFileName));
     if (!raw)
-        return "0";
+        return std::nullopt;
     // Each line on its own: a table may mix UTF-8 lines with lines in the skin's code page.
     QByteArray data;
     for (const QByteArray& line : raw->split('\n'))
         data += platform::skinEncoding().decode(line) + '\n';
     data.chop(1);
-    return scanPictureTable(data, key);
+    return data;
+}
+
+QByteArray lookUpPictureName(const QByteArray& key, const QByteArray& skinDir, const QByteArray& tableFileName)
+{
+    const auto data = readPictureTable(skinDir, tableFileName);
+    return data ? scanPictureTable(*data, key) : QByteArray("0");
 }

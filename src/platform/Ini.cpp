@@ -53,7 +53,9 @@ IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
     // Index of the section that takes keys; -1 before the first section and under a duplicate.
     qsizetype current = -1;
     qsizetype pos = 0;
+    int lineNumber = 0;
     while (pos < data.size()) {
+        ++lineNumber;
         qsizetype end = data.indexOf('\n', pos);
         if (end < 0)
             end = data.size();
@@ -72,12 +74,13 @@ IniFile IniFile::fromBytes(QByteArrayView data, const LegacyEncoding* encoding)
             const qsizetype close = line.indexOf(']');
             const QByteArray name = trimmed(line.sliced(1, (close < 0 ? line.size() : close) - 1)).toByteArray();
             const QByteArray key = folded(name);
-            if (ini.index_.contains(key)) {
+            if (const auto first = ini.index_.constFind(key); first != ini.index_.cend()) {
+                ini.repeated_.push_back({name, lineNumber, ini.sections_[size_t(*first)].line});
                 current = -1;
             } else {
                 current = qsizetype(ini.sections_.size());
                 ini.index_.insert(key, current);
-                ini.sections_.push_back({name, {}, {}});
+                ini.sections_.push_back({name, lineNumber, {}, {}});
             }
             continue;
         }

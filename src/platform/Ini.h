@@ -23,6 +23,13 @@ inline constexpr qsizetype kMaxProfileValue = 2047;
 
 class IniFile {
 public:
+    // A section header whose name (regardless of case) an earlier header already used.
+    struct RepeatedSection {
+        QByteArray name; // as the repeated header writes it
+        int line = 0; // its line, from 1
+        int firstLine = 0; // the line of the header whose keys are read
+    };
+
     IniFile() = default;
 
     // Reads the file named by a system path once; a missing or unreadable file is empty.
@@ -40,6 +47,8 @@ public:
     bool isEmpty() const { return sections_.empty(); }
     // False when the key's line held bytes its legacy encoding does not define (they are kept).
     bool isWellEncoded(QByteArrayView section, QByteArrayView key) const;
+    // The headers whose keys are not read, in file order.
+    const QList<RepeatedSection>& repeatedSections() const { return repeated_; }
 
 private:
     struct Entry {
@@ -49,6 +58,7 @@ private:
     };
     struct Section {
         QByteArray name;
+        int line = 0;
         std::vector<Entry> entries;
         QHash<QByteArray, qsizetype> index; // lower-cased key -> entry
     };
@@ -56,6 +66,7 @@ private:
     const Entry* findEntry(QByteArrayView section, QByteArrayView key) const;
     std::vector<Section> sections_;
     QHash<QByteArray, qsizetype> index_; // lower-cased name -> section
+    QList<RepeatedSection> repeated_;
 };
 
 // One read of one value, the file opened only for that read.

@@ -178,6 +178,10 @@ int runGifTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     gif.OnWarning = [&err](TPersistent*, TGIFSeverity severity, const std::string& message) {
         err << "warning: " << severityName(severity) << ": " << message << "\n";
     };
+    if (const std::string folder = folderMessage(args[1], "GIF file"); !folder.empty()) {
+        err << "error: " << folder << "\n";
+        return 1;
+    }
     try {
         gif.LoadFromFile(args[1]);
         if (command == "info") {

@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -85,8 +86,26 @@ int intValue(const Arguments& a, const std::string& option, int low, int high, i
     return v;
 }
 
+// rmNone keeps the picture's colours and rmPalette wants a palette the tool has no way to give.
+bool givesNoPalette(TColorReduction reduction)
+{
+    return reduction == rmNone || reduction == rmPalette;
+}
+
+std::string noPaletteMessage(TColorReduction reduction)
+{
+    return std::string(kReductions[reduction]) + " gives no palette of its own to reduce to";
+}
+
+void refuseFolder(const std::string& path, const char* what)
+{
+    if (std::string message = folderMessage(path, what); !message.empty())
+        throw ToolError{message};
+}
+
 QImage readPicture(const std::string& path)
 {
+    refuseFolder(path, "picture");
     QImageReader reader(QString::fromStdString(path));
     reader.setAutoTransform(true);
     reader.setAllocationLimit(0); // the GIF library has its own frame size limit
@@ -106,6 +125,7 @@ int save(const Arguments& a, TGIFImage& gif, std::ostream& out)
 {
     if (a.files.size() != 2)
         return 2;
+    refuseFolder(a.files[0], "GIF file");
     gif.LoadFromFile(a.files[0]);
     if (a.flags.count("--rle"))
         gif.SetCompression(gcRLE);
@@ -123,8 +143,8 @@ int reduce(const Arguments& a, TGIFImage& gif, std::ostream& out)
     const auto reduction = TColorReduction(enumValue(a, "--reduction", kReductions, GIFImageDefaultColorReduction));
     const auto dither = TDitherMode(enumValue(a, "--dither", kDithers, GIFImageDefaultDitherMode));
     const int bits = intValue(a, "--bits", 1, 8, GIFImageDefaultColorReductionBits);
-    if (reduction == rmNone || reduction == rmPalette)
-        throw ToolError{std::string(kReductions[reduction]) + " gives no palette of its own to reduce to"};
+    if (givesNoPalette(reduction))
+        throw ToolError{noPaletteMessage(reduction)};
     const QImage picture = readPicture(a.files[0]);
     const QImage reduced = ReduceColors(picture, reduction, dither, bits, nullptr);
     if (reduced.isNull())
@@ -139,7 +159,8 @@ int encode(const Arguments& a, TGIFImage& gif, std::ostream& out)
 {
     if (a.files.size() < 2)
         return 2;
-    gif.SetColorReduction(TColorReduction(enumValue(a, "--reduction", kReductions, GIFImageDefaultColorReduction)));
+    const auto reduction = TColorReduction(enumValue(a, "--reduction", kReductions, GIFImageDefaultColorReduction));
+    gif.SetColorReduction(reduction);
     gif.SetDitherMode(TDitherMode(enumValue(a, "--dither", kDithers, GIFImageDefaultDitherMode)));
     const int delay = intValue(a, "--delay", 0, 65535, GIFDefaultDelay);
     const int loops = intValue(a, "--loop", 0, 65535, 0);
@@ -150,7 +171,16 @@ int encode(const Arguments& a, TGIFImage& gif, std::ostream& out)
         sameSize = sameSize && pictures.back().size() == pictures.front().size();
     }
     for (const QImage& picture : pictures) {
-        TGIFSubImage* frame = gif.Add(picture);
+        TGIFSubImage* frame = nullptr;
+        try {
+            frame = gif.Add(picture);
+        } catch (const GIFException& e) {
+            // Only a picture of more than 256 colours needs the reduction, so only the library
+            // knows; the message is reduce's, which refuses the same reductions up front.
+            if (givesNoPalette(reduction) && std::string(e.what()) == "Unsupported color reduction")
+                throw ToolError{noPaletteMessage(reduction)};
+            throw;
+        }
         TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
         if (!gce) {
             gce = new TGIFGraphicControlExtension(frame);
@@ -174,6 +204,14 @@ int encode(const Arguments& a, TGIFImage& gif, std::ostream& out)
 }
 
 } // namespace
+
+std::string folderMessage(const std::string& path, const char* what)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec))
+        return {};
+    return path + ": is a folder, not a " + what;
+}
 
 bool isGifWriteCommand(const std::string& command)
 {

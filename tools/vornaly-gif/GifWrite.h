@@ -9,3 +9,7 @@
 // usage. The output file is replaced only when the whole GIF has been written.
 int runGifWriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 bool isGifWriteCommand(const std::string& command);
+
+// "PATH: is a folder, not a WHAT" when path names a folder, else empty: the readers would only
+// report the folder's missing data.
+std::string folderMessage(const std::string& path, const char* what);

@@ -75,7 +75,7 @@ void checkElements(Checker& c, const skin::SkinFile& file)
         try {
             e = skin::parseElement(value, c.skinDir, c.baseTop);
         } catch (const std::exception& ex) {
-            c.error(el.section, "1", value, QByteArray(ex.what()) + ": \"Bad file !!!\"");
+            c.error(el.section, "1", value, clause(ex) + ": \"Bad file !!!\"");
             continue;
         }
         if (!e)
@@ -97,7 +97,7 @@ void checkElements(Checker& c, const skin::SkinFile& file)
         try {
             (void)file.integer(section, key, "");
         } catch (const std::exception& ex) {
-            c.error(section, key, file.text(section, key), QByteArray(ex.what()) + ": the load stops with an error");
+            c.error(section, key, file.text(section, key), clause(ex) + ": the load stops with an error");
         }
     }
 }
@@ -109,7 +109,7 @@ bool addButton(Checker& c, const char* section, const QByteArray& key, const QBy
     try {
         b = skin::parseButton(value, c.skinDir, c.baseTop, jump);
     } catch (const std::exception& ex) {
-        c.error(section, key, value, QByteArray(ex.what()) + ": the button is skipped");
+        c.error(section, key, value, clause(ex) + ": the button is skipped");
         checkLooks(c, file, section, key, QImage());
         return false;
     }
@@ -126,6 +126,48 @@ bool addButton(Checker& c, const char* section, const QByteArray& key, const QBy
     return true;
 }
 
+// "4 to 6, 9": the numbers from 1 to count that keys does not hold (ascending), a few runs at most.
+QByteArray missingKeys(int count, const std::vector<int>& keys, int* missing)
+{
+    constexpr int kRunsShown = 5;
+    QByteArray text;
+    int runs = 0;
+    *missing = 0;
+    int next = 1; // the first number not yet accounted for
+    const auto run = [&](int from, int to) {
+        *missing += to - from + 1;
+        if (++runs <= kRunsShown)
+            text += (text.isEmpty() ? "" : ", ") + QByteArray::number(from) +
+                (to > from ? " to " + QByteArray::number(to) : QByteArray());
+        else if (runs == kRunsShown + 1)
+            text += ", ...";
+    };
+    for (const int key : keys) {
+        if (key > count)
+            break;
+        if (key > next)
+            run(next, key - 1);
+        next = key + 1;
+    }
+    if (next <= count)
+        run(next, count);
+    return text;
+}
+
+// Count above the keys written: the loader goes through 1 ... Count, and a key not written makes
+// no button.
+void checkCount(Checker& c, const QByteArray& countText, int count, const std::vector<int>& keys)
+{
+    int missing = 0;
+    const QByteArray gaps = missingKeys(count, keys, &missing);
+    if (missing == 0)
+        return;
+    c.warning(skin::key::kJump, "Count", countText,
+              "more than the buttons given: " + QByteArray(missing == 1 ? "key " : "keys ") + gaps +
+                  (missing == 1 ? " is" : " are") + " not written, so " + QByteArray::number(count - missing) +
+                  " jump buttons are read, not " + QByteArray::number(count));
+}
+
 void checkButtons(Checker& c, const skin::SkinFile& file)
 {
     using namespace skin::key;
@@ -138,6 +180,8 @@ void checkButtons(Checker& c, const skin::SkinFile& file)
     const int count = file.jumpCount();
     if (!countText.isEmpty() && !platform::tryStrToInt(countText))
         c.warning(kJump, "Count", countText, "not an integer: counts as 1");
+    else if (!countText.isEmpty())
+        checkCount(c, countText, count, file.jumpKeys());
     int made = 0;
     for (const int i : file.jumpKeys()) {
         const QByteArray key = QByteArray::number(i);

@@ -10,6 +10,7 @@
 #include "browse/Search.h"
 #include "platform/CaseResolver.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Shell.h"
 
 #include <sys/stat.h>
@@ -80,19 +81,22 @@ void checkProgram(Checker& c, const FaceControl& b, const QByteArray& value, con
                   "program \"" + program + "\" is found only in another letter case, as \"" + found + "\"");
     if (found.isEmpty()) {
         const QByteArray name = browse::bareFileName(d.file);
+        // Where the click looks first: the program's current folder, which is the one it was
+        // started in, so the verdict holds for that folder only.
+        const QByteArray from = "from the current folder " + currentFolder();
         if (!d.autoSearch) {
             c.error(b.section, b.key, value,
-                    "program \"" + program +
-                        "\" is not found (as written, in the current directory or along PATH): "
-                        "the click does nothing");
+                    "program \"" + program + "\" is not found (as written " + from +
+                        ", or along PATH): the click does nothing");
         } else {
             const auto dir = c.input().searchDriveC ? c.input().searchDriveC(name) : searchDriveC(name);
             if (dir)
                 c.warning(b.section, b.key, value,
-                          "program \"" + program + "\" is not where written; the search of drive C finds it in " +
-                              *dir);
+                          "program \"" + program + "\" is not found as written " + from +
+                              " or along PATH; the search of drive C finds it in " + *dir);
             else
-                c.error(b.section, b.key, value, "\"can't find " + name + "\": not on drive C either");
+                c.error(b.section, b.key, value,
+                        "\"can't find " + name + "\": not found as written " + from + ", along PATH or on drive C");
         }
     }
     if (!skinRelative || rawParameters.isEmpty())
@@ -104,6 +108,27 @@ void checkProgram(Checker& c, const FaceControl& b, const QByteArray& value, con
         if (c.presence(path) == Presence::Missing)
             c.warning(b.section, b.key, value, "argument file \"" + path + "\" does not exist");
     }
+}
+
+bool isRelative(const QByteArray& systemPath)
+{
+    return !systemPath.startsWith('\\') && !systemPath.startsWith('/') && platform::driveLetterOf(systemPath) == 0;
+}
+
+// Parts of the entry the chosen command never reads.
+void checkIgnored(Checker& c, const FaceControl& b, const QByteArray& value, const browse::JumpEntry& entry,
+                  const browse::JumpDecision& d)
+{
+    const QByteArray prefix = entry.target.left(5);
+    if (!entry.parameters.isEmpty() && prefix == "FILE:")
+        c.warning(b.section, b.key, value,
+                  "a FILE: target takes no parameters: \"" + entry.parameters + "\" is ignored");
+    else if (!entry.parameters.isEmpty() && d.action == browse::JumpAction::Navigate && prefix != "HTML:")
+        c.warning(b.section, b.key, value,
+                  "a target without HTML:, FILE:, EXE:: or EXE : is opened as an address and takes no parameters: \"" +
+                      entry.parameters + "\" is ignored");
+    if (entry.autoSearch && d.action != browse::JumpAction::StartProgram)
+        c.warning(b.section, b.key, value, "the search (true) is for EXE:: and EXE : programs only: it is ignored");
 }
 
 } // namespace
@@ -140,10 +165,15 @@ void checkJumps(Checker& c, const skin::SkinFile& file)
             continue;
         const browse::JumpEntry entry{parsed->text5, parsed->parameters, parsed->autoSearch};
         const browse::JumpDecision d = browse::decideJump(entry, c.skinDir, resolve);
+        checkIgnored(c, b, value, entry, d);
         switch (d.action) {
         case browse::JumpAction::Navigate: checkAddress(c, b.section, b.key, value, d.address); break;
         case browse::JumpAction::FurtherWindow:
-            c.checkFile(b.section, b.key, value, "skin package", d.packagePath);
+            // The further window is started in this one's current folder and takes a relative path
+            // ("..\" above a drive root leaves one) from there.
+            if (!c.checkFile(b.section, b.key, value, "skin package", d.packagePath) && isRelative(d.packagePath))
+                c.result().findings.back().reason +=
+                    " (a relative path, taken from the current folder " + currentFolder().toStdString() + ")";
             break;
         case browse::JumpAction::StartProgram:
             checkProgram(c, b, value, d, entry.target.startsWith("EXE :"), entry.parameters);

@@ -119,6 +119,15 @@ bool isJumpNumber(const QByteArray& key)
 
 void checkNames(Checker& c, const platform::IniFile& ini)
 {
+    const QList<QByteArray> read = ini.sections();
+    for (const platform::IniFile::RepeatedSection& r : ini.repeatedSections()) {
+        const auto first =
+            std::find_if(read.begin(), read.end(), [&](const QByteArray& s) { return lower(s) == lower(r.name); });
+        c.warning(r.name, "", "",
+                  "repeated at line " + QByteArray::number(r.line) + ", which is not read: the first [" +
+                      (first != read.end() ? *first : r.name) + "], at line " + QByteArray::number(r.firstLine) +
+                      ", is used");
+    }
     std::vector<const char*> sectionNames;
     for (const Known& k : knownNames())
         sectionNames.push_back(k.section);

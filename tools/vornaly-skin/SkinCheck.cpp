@@ -5,10 +5,10 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cctype>
+#include <iterator>
+#include <unistd.h>
 
 #include "app/Config.h"
-#include "browse/Search.h"
 #include "platform/CaseResolver.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -31,12 +31,62 @@ private:
     bool saved_;
 };
 
-QByteArray text(const std::exception& e)
+// A sentence's closing full stop, not an ellipsis's.
+QByteArray withoutFullStop(QByteArray text)
 {
-    return QByteArray(e.what());
+    if (text.endsWith('.') && !text.endsWith(".."))
+        text.chop(1);
+    return text;
+}
+
+// The sections of the start block's steps after `index`, each once, for the stop's finding.
+template <typename Steps>
+QByteArray sectionsAfter(const Steps& steps, size_t index)
+{
+    QByteArray names;
+    QByteArray last;
+    for (size_t i = index + 1; i < std::size(steps); ++i) {
+        const QByteArray section = steps[i].section;
+        if (section == last)
+            continue;
+        names += (names.isEmpty() ? "[" : ", [") + section + "]";
+        last = section;
+    }
+    return names;
 }
 
 } // namespace
+
+QByteArray pictureCause(const QByteArray& systemPath, const std::string& why)
+{
+    QByteArray cause = QByteArray::fromStdString(why);
+    const QByteArray named = "Picture \"" + systemPath + "\" cannot be loaded";
+    if (cause.startsWith(named)) {
+        cause = cause.mid(named.size());
+        if (cause.startsWith(": "))
+            cause = cause.mid(2);
+    } else if (cause == "Cannot open file \"" + systemPath + "\"") {
+        cause = "the file cannot be opened";
+    }
+    return withoutFullStop(cause);
+}
+
+QByteArray clause(const std::exception& e)
+{
+    return withoutFullStop(QByteArray(e.what()));
+}
+
+QByteArray currentFolder()
+{
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("(unknown)");
+}
+
+void Checker::noteSince(size_t from, const QByteArray& note)
+{
+    for (size_t i = from; i < result_.findings.size(); ++i)
+        result_.findings[i].reason += " " + note.toStdString();
+}
 
 void Checker::error(const QByteArray& section, const QByteArray& key, const QByteArray& value, const QByteArray& reason)
 {
@@ -88,9 +138,11 @@ QImage Checker::checkPicture(const QByteArray& section, const QByteArray& key, c
         return {};
     std::string why;
     QImage image = skin::loadPictureFile(systemPath, &why);
-    if (image.isNull())
+    if (image.isNull()) {
+        const QByteArray cause = pictureCause(systemPath, why);
         error(section, key, value,
-              "picture \"" + systemPath + "\" cannot be loaded: " + QByteArray::fromStdString(why));
+              "picture \"" + systemPath + "\" cannot be loaded" + (cause.isEmpty() ? "" : ": " + cause));
+    }
     return image;
 }
 
@@ -111,7 +163,7 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
     try {
         version = versionNumber(ver);
     } catch (const std::exception& e) {
-        c.error(skin::key::kVersion, "Ver", ver, text(e) + "; the load stops with an error");
+        c.error(skin::key::kVersion, "Ver", ver, clause(e) + "; the load stops with an error");
         return;
     }
     if (!c.input().configFound) {
@@ -123,7 +175,7 @@ void checkVersion(Checker& c, const skin::SkinFile& file)
         try {
             return versionNumber(value);
         } catch (const std::exception& e) {
-            c.error("Version", key, value, "config.ini: " + QByteArray(e.what()));
+            c.error("Version", key, value, "config.ini: " + clause(e));
             return -1;
         }
     };
@@ -160,25 +212,37 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
         {kContentDrive, "Drive", [&] { drive = file.contentDrive(); }},
         {kFirstUrl, "1", [&] { firstUrl = file.firstUrl(); }},
     };
-    bool whole = true;
-    for (const Step& s : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
         try {
             s.read();
         } catch (const std::exception& e) {
-            c.error(s.section, s.key, file.text(s.section, s.key),
-                    text(e) + "; the rest of the start block is skipped and the base top is 0");
+            // A missing section or key is the likeliest cause and the reader's text does not say it.
+            QByteArray cause = clause(e);
+            QByteArray key = s.key;
+            if (c.ini && !c.ini->hasSection(s.section)) {
+                cause = "the section is missing (" + cause + ")";
+                key.clear();
+            } else if (c.ini && !c.ini->hasKey(s.section, s.key)) {
+                cause = "the key is missing (" + cause + ")";
+            }
+            const QByteArray rest = sectionsAfter(steps, i);
+            c.error(s.section, key, file.text(s.section, s.key),
+                    cause + ": the rest of the start block is skipped" + (rest.isEmpty() ? "" : " (" + rest + ")") +
+                        " and the base top is 0");
+            c.startStoppedAt = QByteArray("[") + s.section + "]";
+            int written = -1;
+            try {
+                written = file.baseTop();
+            } catch (const std::exception&) {
+            }
+            c.placementFollowsStop = written != 0;
             c.baseTop = 0;
-            whole = false;
             break;
         }
     }
-    if (whole) {
-        const QByteArray root = browse::resolveContentDrive(drive);
-        const bool cd = drive.size() >= 2 && std::toupper(static_cast<unsigned char>(drive[0])) == 'C' &&
-            std::toupper(static_cast<unsigned char>(drive[1])) == 'D';
-        if (cd && platform::getDriveType(root.left(2)) != platform::DriveType::CDRom)
-            c.warning(kContentDrive, "Drive", drive,
-                      "there is no CD-ROM drive: dropped pictures are looked for below " + root);
+    if (c.startStoppedAt.isEmpty()) {
+        checkContentDrive(c, drive);
         if (firstUrl.startsWith("FILE:"))
             checkAddress(c, kFirstUrl, "1", firstUrl, "file:\\" + c.skinDir + firstUrl.mid(5));
         else
@@ -198,7 +262,8 @@ bool checkStart(Checker& c, const skin::SkinFile& file)
     const QByteArray music = file.music();
     if (!music.isEmpty() && !platform::fileExists(music))
         c.warning(kMusic, "1", music,
-                  "no such file from the current directory (music is used as written, not in the skin folder)");
+                  "no such file from the current folder " + currentFolder() +
+                      " (music is used as written, not from the skin folder)");
     return titleBar == 0;
 }
 
@@ -218,16 +283,22 @@ CheckResult checkPackageBytes(const CheckInput& input, const QByteArray& bytes)
     }
     const platform::IniFile ini = platform::IniFile::fromBytes(bytes, &encoding);
     const skin::SkinFile file(ini);
+    c.ini = &ini;
 
     checkEncoding(c, ini, encoding);
     checkNames(c, ini);
     checkVersion(c, file);
     if (checkStart(c, file)) {
         checkFace(c, file);
+        const size_t layout = result.findings.size();
         checkLayout(c);
+        if (c.placementFollowsStop)
+            c.noteSince(layout, "(follows from the " + c.startStoppedAt + " error: placed with the base top 0)");
     } else {
         result.face.titleBar = true;
     }
+    checkPictureTable(c);
+    c.ini = nullptr;
     return result;
 }
 

@@ -1,13 +1,17 @@
 #include "SkinTool.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
 
+#include "Checker.h"
 #include "SkinRender.h"
+#include "app/Config.h"
 #include "platform/Drives.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
@@ -18,13 +22,17 @@ namespace skintool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: vornaly-skin check PACKAGE [--config config.ini] [--json]\n"
-                               "       vornaly-skin render PACKAGE OUT.png [--config config.ini]\n";
+constexpr const char* kUsage =
+    "usage: vornaly-skin check PACKAGE [--config config.ini] [--cwd DIR] [--json]\n"
+    "       vornaly-skin render PACKAGE OUT.png [--config config.ini] [--cwd DIR]\n"
+    "  --cwd DIR  the folder Vornaly is taken to run in (default: this one); programs, music\n"
+    "             and relative paths are looked for from it\n";
 
 struct CommandLine {
     std::string command;
     std::vector<std::string> operands;
     std::optional<std::string> config;
+    std::optional<std::string> cwd;
     bool json = false;
 };
 
@@ -37,10 +45,11 @@ std::optional<CommandLine> parse(const std::vector<std::string>& args)
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--json") {
             line.json = true;
-        } else if (args[i] == "--config") {
-            if (++i == args.size())
+        } else if (args[i] == "--config" || args[i] == "--cwd") {
+            if (i + 1 == args.size())
                 return std::nullopt;
-            line.config = args[i];
+            (args[i] == "--config" ? line.config : line.cwd) = args[i + 1];
+            ++i;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             return std::nullopt;
         } else {
@@ -56,19 +65,37 @@ std::optional<CommandLine> parse(const std::vector<std::string>& args)
 QByteArray absoluteHostPath(const std::string& path)
 {
     QByteArray host = QByteArray::fromStdString(path);
-    if (host.startsWith('/'))
-        return host;
-    char buffer[4096];
-    const QByteArray cwd = ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("/");
-    return cwd + (cwd.endsWith('/') ? "" : "/") + host;
+    if (!host.startsWith('/')) {
+        char buffer[4096];
+        const QByteArray cwd = ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray("/");
+        host = cwd + (cwd.endsWith('/') ? "" : "/") + host;
+    }
+    return QFile::encodeName(QDir::cleanPath(QFile::decodeName(host)));
 }
 
-// The package a command line names: a file, or a folder holding "Skin.kzp"; a host path, or a
-// system path with its drive ("C:\skins\demo") as the program takes them.
-QByteArray packageSystemPath(const std::string& operand)
+// The package a command line names: a file, or a folder holding "Skin.kzp"; a system path with
+// its drive ("C:\skins\demo") as written, or a host path named as the program names the package
+// config.ini points it to: below config.ini's folder it is joined onto that folder's system name
+// as DefaultSkinDir is, so ".." in a jump climbs the same folders ("D:\" for a skin folder that a
+// drive maps would have none above it); elsewhere it is named by its drive, as the program names
+// a package on its command line.
+QByteArray packageSystemPath(const std::string& operand, const QByteArray& configHostPath)
 {
     const QByteArray given = QByteArray::fromStdString(operand);
-    QByteArray path = platform::toSystemPath(platform::driveLetterOf(given) ? given : absoluteHostPath(operand));
+    QByteArray path;
+    if (platform::driveLetterOf(given)) {
+        path = platform::toSystemPath(given);
+    } else {
+        const QByteArray host = absoluteHostPath(operand);
+        const QByteArray configDir = configHostPath.left(configHostPath.lastIndexOf('/') + 1);
+        if (!configDir.isEmpty() && (host + '/').startsWith(configDir)) {
+            const QByteArray base = platform::extractFilePath(platform::toSystemPath(configHostPath));
+            const QByteArray relative = host.mid(configDir.size()).replace('/', '\\');
+            path = relative.isEmpty() ? base : resolveRelativePath(relative, base);
+        } else {
+            path = platform::toSystemPath(host);
+        }
+    }
     if (platform::directoryExists(path)) {
         if (!path.endsWith('\\'))
             path += '\\';
@@ -77,10 +104,34 @@ QByteArray packageSystemPath(const std::string& operand)
     return path;
 }
 
-// The program's set-up from a config.ini: its drive table and its skin encoding.
-bool readConfig(const std::optional<std::string>& given, CheckInput& input, std::ostream& err)
+// Runs the check in another current folder and goes back to this one.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QByteArray& hostPath)
+    {
+        char buffer[4096];
+        if (::getcwd(buffer, sizeof buffer))
+            saved_ = buffer;
+        changed_ = !hostPath.isEmpty() && ::chdir(hostPath.constData()) == 0;
+    }
+    ~CurrentFolder()
+    {
+        if (changed_ && !saved_.isEmpty() && ::chdir(saved_.constData()) != 0)
+            std::perror("vornaly-skin: cannot go back to the first current folder");
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    bool changed() const { return changed_; }
+
+private:
+    QByteArray saved_;
+    bool changed_ = false;
+};
+
+// The program's set-up from a config.ini: its drive table and its skin encoding. path: the host
+// path of the config.ini read (or looked for).
+bool readConfig(const std::optional<std::string>& given, CheckInput& input, QByteArray& path, std::ostream& err)
 {
-    QByteArray path;
     if (given) {
         path = absoluteHostPath(*given);
     } else {
@@ -167,20 +218,32 @@ int runSkinTool(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     CheckInput input;
-    if (!readConfig(line->config, input, err))
+    QByteArray configPath;
+    if (!readConfig(line->config, input, configPath, err))
         return 2;
-    input.packagePath = packageSystemPath(line->operands[0]);
+    // Paths on the command line are the shell's, taken before the folder changes.
+    input.packagePath = packageSystemPath(line->operands[0], configPath);
+    const QString picturePath =
+        line->command == "render" ? QFile::decodeName(absoluteHostPath(line->operands[1])) : QString();
+    const QByteArray folder = line->cwd ? absoluteHostPath(*line->cwd) : QByteArray();
+    const CurrentFolder current(folder);
+    if (line->cwd && !current.changed()) {
+        err << "vornaly-skin: no folder " << *line->cwd << "\n";
+        return 2;
+    }
     const CheckResult result = checkPackage(input);
 
     if (line->command == "render") {
         const QImage picture = renderFace(result.face);
-        if (!picture.save(QString::fromStdString(line->operands[1]), "PNG")) {
+        if (!picture.save(picturePath, "PNG")) {
             err << "vornaly-skin: cannot write " << line->operands[1] << "\n";
             return 2;
         }
         out << line->operands[1] << ": " << picture.width() << " x " << picture.height() << "\n";
-        if (hasErrors(result.findings))
-            err << "vornaly-skin: the package has errors; vornaly-skin check lists them\n";
+        if (hasErrors(result.findings)) {
+            err << "vornaly-skin: the package has errors: vornaly-skin check lists them\n";
+            return 1;
+        }
         return 0;
     }
     if (line->json) {
@@ -191,8 +254,10 @@ int runSkinTool(const std::vector<std::string>& args, std::ostream& out, std::os
             out << formatFinding(f) << "\n";
             errors += f.severity == Severity::Error;
         }
-        out << input.packagePath.constData() << ": " << errors << (errors == 1 ? " error, " : " errors, ")
-            << result.findings.size() - errors << (result.findings.size() - errors == 1 ? " warning\n" : " warnings\n");
+        const size_t warnings = result.findings.size() - errors;
+        out << input.packagePath.constData() << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+            << (warnings == 1 ? " warning" : " warnings") << " (current folder " << currentFolder().constData()
+            << ")\n";
     }
     return hasErrors(result.findings) ? 1 : 0;
 }

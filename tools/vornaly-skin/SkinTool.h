@@ -1,10 +1,11 @@
 #pragma once
 // The command line of vornaly-skin:
-//   vornaly-skin check PACKAGE [--config config.ini] [--json]
-//   vornaly-skin render PACKAGE OUT.png [--config config.ini]
+//   vornaly-skin check PACKAGE [--config config.ini] [--cwd DIR] [--json]
+//   vornaly-skin render PACKAGE OUT.png [--config config.ini] [--cwd DIR]
 // PACKAGE is a skin package file or a folder holding "Skin.kzp". Without --config the config.ini
-// beside the tool is read, as the program reads the one beside it. Exit status: 0 without errors
-// (warnings are printed), 1 with errors, 2 for a bad command line.
+// beside the tool is read, as the program reads the one beside it. --cwd: the folder Vornaly is
+// taken to run in (default: the tool's own). Exit status, for both: 0 without errors (warnings
+// are printed), 1 with errors, 2 for a bad command line.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -70,6 +70,12 @@ struct JumpCase {
     std::vector<std::string> events;
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const JumpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::string kNotice = std::string("status ") + kSearchNotice;
 
 const JumpCase kCases[] = {

@@ -111,6 +111,13 @@ struct ComposeCase {
     Background background;
     bool transparent;
 };
+
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const ComposeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Compose : public testing::TestWithParam<ComposeCase> { };
 
 TEST_P(Compose, ShowsWhatEachDisposalWrites)

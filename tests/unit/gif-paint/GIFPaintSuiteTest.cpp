@@ -34,6 +34,12 @@ struct SuiteCase {
     std::string name;
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const SuiteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PaintSuite : public testing::TestWithParam<SuiteCase> { };
 
 TEST_P(PaintSuite, FramesMatchTheSuite)

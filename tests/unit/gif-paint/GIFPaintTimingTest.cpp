@@ -14,6 +14,13 @@ struct DelayCase {
     bool async;
     int expected;
 };
+
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const DelayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FrameDelays : public testing::TestWithParam<DelayCase> { };
 TEST_P(FrameDelays, FollowTheLimits)
 {
@@ -39,6 +46,12 @@ struct WaitCase {
     int64_t milliseconds; // kForever: without limit
     int64_t newCorrection;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FrameWaits : public testing::TestWithParam<WaitCase> { };
 TEST_P(FrameWaits, ScaleAndCorrect)
 {
@@ -88,6 +101,12 @@ struct PlanCase {
     int disposal, previous;
     FrameTarget expected;
 };
+
+void PrintTo(const PlanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FramePlans : public testing::TestWithParam<PlanCase> { };
 TEST_P(FramePlans, ChooseTheSurface)
 {

@@ -70,6 +70,13 @@ struct DisposalCase {
     bool composites; // whether the painter makes a composition bitmap
     std::vector<Probe> probes;
 };
+
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const DisposalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Disposal : public testing::TestWithParam<DisposalCase> { };
 
 TEST_P(Disposal, ComposesAsWritten)
@@ -198,6 +205,12 @@ struct LoopCase {
     TGIFDrawOptions options;
     int passes; // -1: endless (still playing when stopped)
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Loops : public testing::TestWithParam<LoopCase> { };
 
 TEST_P(Loops, PlayAsManyPassesAsWritten)
@@ -291,6 +304,12 @@ struct SpeedCase {
     int speed;
     int64_t firstWait; // -1: until woken
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Speeds : public testing::TestWithParam<SpeedCase> { };
 
 TEST_P(Speeds, ScaleTheWait)

@@ -36,6 +36,12 @@ struct ReductionRow {
     QList<QRgb> palette; // the expected colour table; empty: checked by the test
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const ReductionRow& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class EveryReduction : public testing::TestWithParam<ReductionRow> { };
 
 TEST_P(EveryReduction, PaletteAndIndices)

@@ -57,6 +57,12 @@ struct ReductionCase {
     TDitherMode dither;
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const ReductionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BitmapReduction : public testing::TestWithParam<ReductionCase> { };
 
 TEST_P(BitmapReduction, SavedPictureReadsBackThroughGiflibAsTheReducedPixels)
@@ -235,12 +241,19 @@ struct BadInput {
     const char* message;
 };
 
+void PrintTo(const BadInput& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ToolBadInput : public testing::TestWithParam<BadInput> { };
 
 TEST_P(ToolBadInput, FailsWithAMessageAndLeavesNoFile)
 {
     ToolDir dir;
     ASSERT_TRUE(trueColour().save(QString::fromStdString(dir / "in.png")));
+    // A folder named like the files the commands read.
+    fs::create_directories(dir / "folder.gif");
     std::vector<uint8_t> empty = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
     {
         TFileStream f(dir / "empty.gif", TFileStream::fmCreate);
@@ -252,7 +265,7 @@ TEST_P(ToolBadInput, FailsWithAMessageAndLeavesNoFile)
     std::string errors;
     EXPECT_EQ(tool(args, &errors), 1);
     EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
-    EXPECT_EQ(dir.files(), 2u); // in.png and empty.gif, nothing written
+    EXPECT_EQ(dir.files(), 3u); // in.png, empty.gif and folder.gif, nothing written
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,7 +277,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAPicture", {"reduce", "@empty.gif", "@o.gif"}, "cannot read picture"},
         BadInput{"PictureWithoutFrames", {"save", "@empty.gif", "@o.gif"}, "Unsupported GIF version"},
         BadInput{"UnknownOption", {"save", "@empty.gif", "@o.gif", "--fast"}, "unknown option"},
-        BadInput{"BadDelay", {"encode", "@o.gif", "@in.png", "--delay", "x"}, "--delay wants"}),
+        BadInput{"BadDelay", {"encode", "@o.gif", "@in.png", "--delay", "x"}, "--delay wants"},
+        // rmNone leaves a picture of more than 256 colours nothing to reduce to: one text from
+        // both commands that reduce.
+        BadInput{"ReduceWithoutReduction",
+                 {"reduce", "@in.png", "@o.gif", "--reduction", "rmNone"},
+                 "error: rmNone gives no palette of its own to reduce to\n"},
+        BadInput{"EncodeWithoutReduction",
+                 {"encode", "@o.gif", "@in.png", "--reduction", "rmNone"},
+                 "error: rmNone gives no palette of its own to reduce to\n"},
+        BadInput{"EncodeWithoutPaletteGiven",
+                 {"encode", "@o.gif", "@in.png", "--reduction", "rmPalette"},
+                 "error: rmPalette gives no palette of its own to reduce to\n"},
+        // Every command that reads a file says so when it is given a folder.
+        BadInput{"InfoOfAFolder", {"info", "@folder.gif"}, "folder.gif: is a folder, not a GIF file\n"},
+        BadInput{"IndicesOfAFolder", {"indices", "@folder.gif", "@idx"}, "folder.gif: is a folder, not a GIF file\n"},
+        BadInput{"BitmapOfAFolder", {"bitmap", "@folder.gif", "@o.ppm"}, "folder.gif: is a folder, not a GIF file\n"},
+        BadInput{"FramesOfAFolder", {"frames", "@folder.gif", "@fr"}, "folder.gif: is a folder, not a GIF file\n"},
+        BadInput{"SaveOfAFolder", {"save", "@folder.gif", "@o.gif"}, "folder.gif: is a folder, not a GIF file\n"},
+        BadInput{"ReduceOfAFolder", {"reduce", "@folder.gif", "@o.gif"}, "folder.gif: is a folder, not a picture\n"},
+        BadInput{"EncodeOfAFolder",
+                 {"encode", "@o.gif", "@in.png", "@folder.gif"},
+                 "folder.gif: is a folder, not a picture\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,6 +34,12 @@ struct OptimizeCase {
     std::string option;
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const OptimizeCase& c, std::ostream* os)
+{
+    *os << c.file << " " << c.option;
+}
+
 std::vector<OptimizeCase> optimizeCases()
 {
     std::vector<OptimizeCase> cases;

@@ -273,6 +273,12 @@ struct FailureCase {
     const char* message;
 };
 
+// Listings and failures name the case rather than dump its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WriterFailure : public testing::TestWithParam<FailureCase> { };
 
 // A stream that only counts what it is given (not a memory stream, so the picture is collected first).

@@ -61,6 +61,24 @@ TEST(PlatformIni, KeysAndSectionsInFileOrderOnce)
     EXPECT_TRUE(ini.keys("none").isEmpty());
 }
 
+// A later header of a name already used is named with its line and the first one's, so a reader
+// can tell which keys count; lines are counted with blank and CR LF ones.
+TEST(PlatformIni, RepeatedSectionsNamedWithTheirLines)
+{
+    const IniFile ini = IniFile::fromBytes("\xEF\xBB\xBF[A]\r\nk=1\r\n\r\n[b]\n[a ]\nk=2\n[B]\n[A]\n");
+    ASSERT_EQ(ini.repeatedSections().size(), 3);
+    const auto& r = ini.repeatedSections();
+    EXPECT_EQ(r[0].name, "a");
+    EXPECT_EQ(r[0].line, 5);
+    EXPECT_EQ(r[0].firstLine, 1);
+    EXPECT_EQ(r[1].name, "B");
+    EXPECT_EQ(r[1].line, 7);
+    EXPECT_EQ(r[1].firstLine, 4);
+    EXPECT_EQ(r[2].line, 8);
+    EXPECT_EQ(ini.readString("A", "k"), "1");
+    EXPECT_TRUE(IniFile::fromBytes("[A]\n[B]\n").repeatedSections().isEmpty());
+}
+
 TEST(PlatformIni, ReadIntegerUsesIntegerRule)
 {
     const IniFile ini = IniFile::fromBytes("[n]\na=$FF\nb=12x\nc= -7\n");

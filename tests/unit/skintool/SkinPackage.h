@@ -16,16 +16,18 @@
 
 struct PackageEdit {
     std::string section;
-    std::string key;
+    std::string key; // empty, with no value: the whole section is removed
     std::optional<std::string> value; // nothing: the key is removed
 };
 
 class SkinPackage {
 public:
-    SkinPackage()
+    // In the temporary folder itself, or in a folder of that name inside it.
+    explicit SkinPackage(const QString& subfolder = {}) :
+        folder(subfolder.isEmpty() ? tmp.path() : QDir(tmp.path()).filePath(subfolder))
     {
-        QDir(tmp.path()).mkpath(QStringLiteral("pictures"));
-        QDir(tmp.path()).mkpath(QStringLiteral("pages"));
+        QDir(folder).mkpath(QStringLiteral("pictures"));
+        QDir(folder).mkpath(QStringLiteral("pages"));
         // 200 x 100, opaque left of x 150 and above the last row; the bottom-left colour (magenta)
         // is the transparent one.
         QImage background(200, 100, QImage::Format_RGB32);
@@ -59,7 +61,10 @@ public:
         };
     }
 
-    QString path(const char* rel) const { return QDir(tmp.path()).filePath(QString::fromUtf8(rel)); }
+    // The folder's system path, for values that name it.
+    QByteArray systemFolder() const { return platform::toSystemPath(QFile::encodeName(folder)); }
+    const QString& dir() const { return folder; }
+    QString path(const char* rel) const { return QDir(folder).filePath(QString::fromUtf8(rel)); }
     void writeFile(const char* rel, const QByteArray& bytes) const
     {
         QFile f(path(rel));
@@ -70,6 +75,10 @@ public:
     void apply(const std::vector<PackageEdit>& edits)
     {
         for (const PackageEdit& e : edits) {
+            if (e.key.empty() && !e.value) {
+                std::erase_if(lines, [&](const PackageEdit& l) { return l.section == e.section; });
+                continue;
+            }
             auto it = std::find_if(lines.begin(), lines.end(),
                                    [&](const PackageEdit& l) { return l.section == e.section && l.key == e.key; });
             if (it != lines.end())
@@ -96,13 +105,14 @@ public:
         return out;
     }
 
-    // Writes Skin.kzp; its system path.
-    QByteArray write() const
+    // Writes Skin.kzp, with extra text after the sections; its system path.
+    QByteArray write(const QByteArray& extra = {}) const
     {
-        writeFile("Skin.kzp", text());
+        writeFile("Skin.kzp", text() + extra);
         return platform::toSystemPath(QFile::encodeName(path("Skin.kzp")));
     }
 
     QTemporaryDir tmp;
+    QString folder;
     std::vector<PackageEdit> lines;
 };
