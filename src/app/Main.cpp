@@ -216,8 +216,7 @@ void TfrmMain::connectBrowser()
 {
     connect(myHTML, &TWebBrowser_V1::StatusTextChange, this, &TfrmMain::WebBrowser_V11StatusTextChange);
     connect(myHTML, &TWebBrowser_V1::TitleChange, this, &TfrmMain::WebBrowser_V11TitleChange);
-    connect(myHTML, &TWebBrowser_V1::NewWindow, this, &TfrmMain::myHTMLNewWindow, Qt::DirectConnection);
-    connect(myHTML, &TWebBrowser_V1::FileDownload, this, &TfrmMain::myHTMLFileDownload, Qt::DirectConnection);
+    myHTML->setOwner(this);
 }
 
 void TfrmMain::FormCreate()

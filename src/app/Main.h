@@ -52,7 +52,7 @@ TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()>
 
 // The skin's state fields (skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot and
 // the skin option values) come from skin::SkinFields, which the skin loader fills.
-class TfrmMain : public QWidget, public skin::SkinFields {
+class TfrmMain : public QWidget, public skin::SkinFields, public TWebBrowserOwner {
     Q_OBJECT
 public:
     // Builds the stored layout, then runs FormCreate (which may already end the program).
@@ -114,8 +114,13 @@ public:
     void searchFromRoot(const QByteArray& fileName, const QByteArray& startDirectory);
     void WebBrowser_V11StatusTextChange(const QString& Text);
     void WebBrowser_V11TitleChange(const QString& Text);
-    void myHTMLNewWindow(const QString& URL, bool& Processed);
-    void myHTMLFileDownload(const QString& URL, const QString& ProposedPath, QString& ChosenPath);
+    bool myHTMLNewWindow(const QString& URL);
+    QString myHTMLFileDownload(const QString& URL, const QString& ProposedPath);
+    bool NewWindow(const QString& URL) override { return myHTMLNewWindow(URL); }
+    QString FileDownload(const QString& URL, const QString& ProposedPath) override
+    {
+        return myHTMLFileDownload(URL, ProposedPath);
+    }
     // Every key pressed in the address box (Qt key code); the key goes on to the box unchanged.
     void myURLaKeyDown(int Key, Qt::KeyboardModifiers Shift);
     // The skin's browser buttons and the browser keys both end here.

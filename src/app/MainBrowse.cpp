@@ -70,19 +70,19 @@ void TfrmMain::WebBrowser_V11TitleChange(const QString&)
     browse::showLocation(*myURLa, throughAnsi(myHTML->LocationURL()));
 }
 
-void TfrmMain::myHTMLNewWindow(const QString& URL, bool& Processed)
+bool TfrmMain::myHTMLNewWindow(const QString& URL)
 {
-    browse::openNewWindowRequest(URL, Processed, skinDir + skinFileName);
+    return browse::openNewWindowRequest(URL, skinDir + skinFileName);
 }
 
-void TfrmMain::myHTMLFileDownload(const QString&, const QString& ProposedPath, QString& ChosenPath)
+QString TfrmMain::myHTMLFileDownload(const QString&, const QString& ProposedPath)
 {
     // Without a place chosen nothing is saved.
     const std::optional<QString> chosen =
         services_.chooseDownloadPath ? services_.chooseDownloadPath(this, ProposedPath) : std::nullopt;
     qCInfo(lcBrowse).noquote() << "save place offered" << ProposedPath << "chosen"
                                << chosen.value_or(QStringLiteral("(none)"));
-    ChosenPath = chosen.value_or(QString());
+    return chosen.value_or(QString());
 }
 
 void TfrmMain::myURLaKeyDown(int Key, Qt::KeyboardModifiers)

@@ -25,10 +25,11 @@ bool startFurtherWindow(const QByteArray& packagePath, const QByteArray& address
     return platform::shell().startProgramInstance(arguments);
 }
 
-void openNewWindowRequest(const QString& url, bool& processed, const QByteArray& packagePath)
+bool openNewWindowRequest(const QString& url, const QByteArray& packagePath)
 {
-    processed = true;
     startFurtherWindow(packagePath, platform::toAnsi(url));
+    // Taken whether or not the start worked: the control opens no window of its own either way.
+    return true;
 }
 
 WidgetJumpHost::WidgetJumpHost(TWebBrowser_V1& browser, QComboBox& addressBox, QLabel& statusLabel,

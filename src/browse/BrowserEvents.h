@@ -24,7 +24,7 @@ bool startFurtherWindow(const QByteArray& packagePath, const QByteArray& address
 
 // A page asks for a new window: it becomes a further window of this program on the same skin
 // package; the control is told the request is handled, whether or not the start succeeded.
-void openNewWindowRequest(const QString& url, bool& processed, const QByteArray& packagePath);
+bool openNewWindowRequest(const QString& url, const QByteArray& packagePath);
 
 class WidgetJumpHost : public JumpHost {
 public:

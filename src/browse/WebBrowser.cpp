@@ -395,9 +395,7 @@ void TWebEngineBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request
         return;
     }
     qCInfo(lcBrowse).noquote() << "new window requested:" << url;
-    bool processed = false;
-    emit NewWindow(url, processed);
-    if (processed)
+    if (owner() && owner()->NewWindow(url))
         return;
     // Nobody took it: the control opens a plain window of its own.
     auto* window = new TWebEngineBrowser;

@@ -15,10 +15,26 @@
 #include <QWidget>
 #include <functional>
 
+// What the control asks of the window it sits on, answered at once by return value.
+class TWebBrowserOwner {
+public:
+    virtual ~TWebBrowserOwner() = default;
+    // A page asks for a new window: true when the owner took it, so the control opens none of
+    // its own.
+    virtual bool NewWindow(const QString& URL) = 0;
+    // A page offers a file the control cannot show, to be saved: the host path to save it at,
+    // or empty to save nothing. ProposedPath is the file's name in the user's downloads folder.
+    virtual QString FileDownload(const QString& URL, const QString& ProposedPath) = 0;
+};
+
 class TWebBrowser_V1 : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+
+    // Who answers the control's questions; without one no request is taken and nothing is saved.
+    void setOwner(TWebBrowserOwner* owner) { owner_ = owner; }
+    TWebBrowserOwner* owner() const { return owner_; }
 
     // Starts loading an address and returns at once.
     virtual void Navigate(const QString& URL) = 0;
@@ -39,13 +55,9 @@ signals:
     void TitleChange(const QString& Text);
     // A page has finished loading, or could not be loaded (Success false).
     void DocumentComplete(const QString& URL, bool Success);
-    // A page asks for a new window. A handler that sets Processed keeps the control from
-    // opening one of its own. Delivered synchronously: Processed is read after the emit.
-    void NewWindow(const QString& URL, bool& Processed);
-    // A page offers a file the control cannot show, to be saved. A handler that sets ChosenPath
-    // (a host path) has the file saved there; left empty, nothing is saved. ProposedPath is the
-    // file's name in the user's downloads folder. Delivered synchronously, like NewWindow.
-    void FileDownload(const QString& URL, const QString& ProposedPath, QString& ChosenPath);
+
+private:
+    TWebBrowserOwner* owner_ = nullptr;
 };
 
 // Makes the browser control of a main window.

@@ -89,8 +89,7 @@ void TWebEngineDownloads::askWhereToSave(QWebEngineDownloadRequest* request)
 
     // The handler may run a dialog with its own event loop, in which this control can go away.
     QPointer<TWebEngineDownloads> self(this);
-    QString chosen;
-    emit browser_.FileDownload(url, proposed, chosen);
+    const QString chosen = browser_.owner() ? browser_.owner()->FileDownload(url, proposed) : QString();
     if (!self || chosen.isEmpty()) {
         request->cancel();
         qCInfo(lcBrowse).noquote() << "download not saved:" << logged;

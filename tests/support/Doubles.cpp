@@ -17,9 +17,7 @@ void RecordingWebBrowser::Zoom(browse::ZoomChange change)
 
 bool RecordingWebBrowser::raiseNewWindow(const QString& url)
 {
-    bool processed = false;
-    emit NewWindow(url, processed);
-    return processed;
+    return owner() && owner()->NewWindow(url);
 }
 
 QStringList RecordingWebBrowser::navigations() const

@@ -69,20 +69,24 @@ protected:
         ASSERT_NE(shown, nullptr);
         QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
     }
-    // The addresses of the new-window events, each answered as taken.
-    QStringList* takeNewWindows()
+    // Stands for the main window: takes every new window and remembers its address.
+    struct Owner : TWebBrowserOwner {
+        QStringList requested;
+        bool NewWindow(const QString& URL) override
+        {
+            requested << URL;
+            return true;
+        }
+        QString FileDownload(const QString&, const QString&) override { return {}; }
+    };
+    const QStringList* takeNewWindows()
     {
-        auto* requested = new QStringList;
-        recorded.emplace_back(requested);
-        QObject::connect(&browser, &TWebBrowser_V1::NewWindow, &browser,
-                         [requested](const QString& address, bool& taken) {
-                             *requested << address;
-                             taken = true;
-                         });
-        return requested;
+        browser.setOwner(&owner);
+        return &owner.requested;
     }
 
     QTemporaryDir dir;
+    Owner owner;
     TWebEngineBrowser browser;
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
