@@ -27,7 +27,8 @@ protected:
         write("link.htm",
               "<html><body style='margin:0'><a href='b.htm' target='_blank' onclick='clicked()'"
               " style='display:block;height:100vh'>new window</a><script>function clicked() {"
-              " for (let i = 0; i < window.extra; ++i) window.open('b.htm?' + i); }</script></body></html>");
+              " const extra = Number(new URLSearchParams(location.search).get('extra'));"
+              " for (let i = 0; i < extra; ++i) window.open('b.htm?' + i); }</script></body></html>");
         browser.resize(400, 300);
         browser.show();
     }
@@ -191,8 +192,7 @@ TEST_F(WebEngineBrowser, NewWindowsNeedAPersonOnePerClick)
     EXPECT_EQ(status->filter("New window refused (no user action)").size(), 1) << status->join('|').toStdString();
 
     // A click whose handler asks for three more as well: one window, the link's own.
-    open(url("link.htm"));
-    browser.view()->page()->runJavaScript(QStringLiteral("window.extra = 3"));
+    open(url("link.htm") + "?extra=3");
     clickPage();
     EXPECT_TRUE(waitUntil([&] { return !requested->isEmpty(); }));
     EXPECT_FALSE(waitUntil([&] { return requested->size() > 1; }, 500)) << requested->join('|').toStdString();
