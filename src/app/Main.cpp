@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/StartRules.h"
 #include "browse/DownloadDialog.h"
+#include "hotspot/HotSpotKinds.h"
 #include "platform/Application.h"
 #include "platform/Charset.h"
 #include "platform/Convert.h"
@@ -139,10 +140,10 @@ void TfrmMain::createControls()
     auto* exit = new TSkinButton(this);
     exit->setAutoFillBackground(false);
     exit->setClickOnRelease(true);
-    exit->setAction([this](TSkinButton*) { Close1Click(); });
+    exit->setAction([this](TSkinButton*) { browserCommand(hotspot::Command::Exit); });
     ImageExit = exit;
     ImageExit->setCursor(Qt::PointingHandCursor);
-    ImageExit->setToolTip(QStringLiteral("exit"));
+    ImageExit->setToolTip(QString::fromLatin1(hotspot::kindOf(hotspot::Command::Exit).tooltip));
     ImageExit->setScaledContents(true);
 
     ImageBGDB = new QLabel(this);

@@ -124,7 +124,7 @@ public:
     // Every key pressed in the address box (Qt key code); the key goes on to the box unchanged.
     void myURLaKeyDown(int Key, Qt::KeyboardModifiers Shift);
     // The skin's browser buttons and the browser keys both end here.
-    void browserCommand(skin::BrowserCommand command);
+    void browserCommand(hotspot::Command command);
     // A key that nothing below the window took (the page, the address box, a button): the usual
     // browser keys. True when the key meant something here.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);

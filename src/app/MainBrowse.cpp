@@ -8,6 +8,7 @@
 #include "browse/Dispatch.h"
 #include "browse/Navigate.h"
 #include "browse/Search.h"
+#include "hotspot/HotSpotKinds.h"
 #include "platform/Charset.h"
 #include "platform/Logging.h"
 #include "skin/SkinButtons.h"
@@ -91,14 +92,17 @@ void TfrmMain::myURLaKeyDown(int Key, Qt::KeyboardModifiers)
         navigateTo(platform::toAnsi(myURLa->currentText()));
 }
 
-void TfrmMain::browserCommand(skin::BrowserCommand command)
+void TfrmMain::browserCommand(hotspot::Command command)
 {
     switch (command) {
-    case skin::BrowserCommand::GoBack: myHTML->GoBack(); break;
-    case skin::BrowserCommand::GoForward: myHTML->GoForward(); break;
-    case skin::BrowserCommand::Refresh: myHTML->Refresh(); break;
-    case skin::BrowserCommand::Stop: myHTML->Stop(); break;
-    case skin::BrowserCommand::GoHome: myHTML->GoHome(); break;
+    case hotspot::Command::GoBack: myHTML->GoBack(); break;
+    case hotspot::Command::GoForward: myHTML->GoForward(); break;
+    case hotspot::Command::Refresh: myHTML->Refresh(); break;
+    case hotspot::Command::Stop: myHTML->Stop(); break;
+    case hotspot::Command::GoHome: myHTML->GoHome(); break;
+    case hotspot::Command::Exit: Close1Click(); break;
+    // A jump needs its button's record: dispatchJump.
+    case hotspot::Command::Jump: break;
     }
 }
 
@@ -108,23 +112,23 @@ bool TfrmMain::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     if (!command)
         return false;
     // A skin without an address box has nowhere to type.
-    if (*command == browse::BrowserKey::FocusAddress && myURLa->isHidden())
+    const auto* action = std::get_if<browse::KeyAction>(&*command);
+    if (action && *action == browse::KeyAction::FocusAddress && myURLa->isHidden())
         return false;
     qCInfo(lcBrowse).noquote() << "browser key:" << QKeySequence(QKeyCombination(Shift, Qt::Key(Key))).toString()
                                << "->" << browse::browserKeyName(*command);
-    switch (*command) {
-    case browse::BrowserKey::Back: browserCommand(skin::BrowserCommand::GoBack); break;
-    case browse::BrowserKey::Forward: browserCommand(skin::BrowserCommand::GoForward); break;
-    case browse::BrowserKey::Reload: browserCommand(skin::BrowserCommand::Refresh); break;
-    case browse::BrowserKey::Stop: browserCommand(skin::BrowserCommand::Stop); break;
-    case browse::BrowserKey::Home: browserCommand(skin::BrowserCommand::GoHome); break;
-    case browse::BrowserKey::FocusAddress:
+    if (!action) {
+        browserCommand(std::get<hotspot::Command>(*command));
+        return true;
+    }
+    switch (*action) {
+    case browse::KeyAction::FocusAddress:
         myURLa->setFocus(Qt::ShortcutFocusReason);
         myURLa->lineEdit()->selectAll();
         break;
-    case browse::BrowserKey::ZoomIn: myHTML->Zoom(browse::ZoomChange::In); break;
-    case browse::BrowserKey::ZoomOut: myHTML->Zoom(browse::ZoomChange::Out); break;
-    case browse::BrowserKey::ZoomReset: myHTML->Zoom(browse::ZoomChange::Reset); break;
+    case browse::KeyAction::ZoomIn: myHTML->Zoom(browse::ZoomChange::In); break;
+    case browse::KeyAction::ZoomOut: myHTML->Zoom(browse::ZoomChange::Out); break;
+    case browse::KeyAction::ZoomReset: myHTML->Zoom(browse::ZoomChange::Reset); break;
     }
     return true;
 }

@@ -89,7 +89,7 @@ skin::SkinTarget TfrmMain::skinTarget()
     skin::SkinServices services;
     services.navigateTo = [this](const QByteArray& address) { navigateTo(address); };
     services.resolveContentDrive = [](const QByteArray& value) { return browse::resolveContentDrive(value); };
-    services.browserCommand = [this](skin::BrowserCommand command) { browserCommand(command); };
+    services.browserCommand = [this](hotspot::Command command) { browserCommand(command); };
     services.jump = [this](TSkinButton* button) { dispatchJump(button); };
     services.fail = [this](const char* message) { fail(message); };
     const skin::SkinControls controls{.form = this,

@@ -13,60 +13,58 @@ constexpr double kSlack = 0.001;
 
 } // namespace
 
-const char* browserKeyName(BrowserKey key)
+const char* browserKeyName(const BrowserKey& key)
 {
-    switch (key) {
-    case BrowserKey::Back: return "Back";
-    case BrowserKey::Forward: return "Forward";
-    case BrowserKey::Reload: return "Reload";
-    case BrowserKey::Stop: return "Stop";
-    case BrowserKey::Home: return "Home";
-    case BrowserKey::FocusAddress: return "FocusAddress";
-    case BrowserKey::ZoomIn: return "ZoomIn";
-    case BrowserKey::ZoomOut: return "ZoomOut";
-    case BrowserKey::ZoomReset: return "ZoomReset";
+    if (const auto* command = std::get_if<hotspot::Command>(&key))
+        return hotspot::kindOf(*command).label;
+    switch (std::get<KeyAction>(key)) {
+    case KeyAction::FocusAddress: return "FocusAddress";
+    case KeyAction::ZoomIn: return "ZoomIn";
+    case KeyAction::ZoomOut: return "ZoomOut";
+    case KeyAction::ZoomReset: return "ZoomReset";
     }
     return "unknown";
 }
 
 std::optional<BrowserKey> browserKeyFor(int key, Qt::KeyboardModifiers modifiers)
 {
+    using hotspot::Command;
     const Qt::KeyboardModifiers m = modifiers & ~Qt::KeypadModifier;
     const Qt::KeyboardModifiers ctrlAnyShift = m & ~Qt::ShiftModifier;
     if (m == Qt::AltModifier) {
         switch (key) {
-        case Qt::Key_Left: return BrowserKey::Back;
-        case Qt::Key_Right: return BrowserKey::Forward;
-        case Qt::Key_Home: return BrowserKey::Home;
+        case Qt::Key_Left: return Command::GoBack;
+        case Qt::Key_Right: return Command::GoForward;
+        case Qt::Key_Home: return Command::GoHome;
         default: return std::nullopt;
         }
     }
     if (m == Qt::NoModifier) {
         switch (key) {
-        case Qt::Key_F5: return BrowserKey::Reload;
-        case Qt::Key_Escape: return BrowserKey::Stop;
-        case Qt::Key_Back: return BrowserKey::Back;
-        case Qt::Key_Forward: return BrowserKey::Forward;
-        case Qt::Key_Refresh: return BrowserKey::Reload;
-        case Qt::Key_Stop: return BrowserKey::Stop;
-        case Qt::Key_HomePage: return BrowserKey::Home;
+        case Qt::Key_F5: return Command::Refresh;
+        case Qt::Key_Escape: return Command::Stop;
+        case Qt::Key_Back: return Command::GoBack;
+        case Qt::Key_Forward: return Command::GoForward;
+        case Qt::Key_Refresh: return Command::Refresh;
+        case Qt::Key_Stop: return Command::Stop;
+        case Qt::Key_HomePage: return Command::GoHome;
         default: return std::nullopt;
         }
     }
     if (m == Qt::ControlModifier) {
         switch (key) {
-        case Qt::Key_R: return BrowserKey::Reload;
-        case Qt::Key_L: return BrowserKey::FocusAddress;
+        case Qt::Key_R: return Command::Refresh;
+        case Qt::Key_L: return KeyAction::FocusAddress;
         default: break;
         }
     }
     if (ctrlAnyShift == Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_Plus:
-        case Qt::Key_Equal: return BrowserKey::ZoomIn;
+        case Qt::Key_Equal: return KeyAction::ZoomIn;
         case Qt::Key_Minus:
-        case Qt::Key_Underscore: return BrowserKey::ZoomOut;
-        case Qt::Key_0: return BrowserKey::ZoomReset;
+        case Qt::Key_Underscore: return KeyAction::ZoomOut;
+        case Qt::Key_0: return KeyAction::ZoomReset;
         default: break;
         }
     }

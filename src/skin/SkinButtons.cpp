@@ -15,33 +15,10 @@
 
 namespace skin {
 
-const char* commandName(BrowserCommand command)
-{
-    switch (command) {
-    case BrowserCommand::GoBack: return "GoBack";
-    case BrowserCommand::GoForward: return "GoForward";
-    case BrowserCommand::Refresh: return "Refresh";
-    case BrowserCommand::Stop: return "Stop";
-    case BrowserCommand::GoHome: return "GoHome";
-    }
-    return "";
-}
-
 const char* tooltipOf(const QByteArray& section)
 {
-    if (section == key::kBack)
-        return "Go back ";
-    if (section == key::kForward)
-        return "Go forward";
-    if (section == key::kReload)
-        return "Reload page";
-    if (section == key::kStop)
-        return "Stop it";
-    if (section == key::kHome)
-        return "Home page";
-    if (section == key::kJump)
-        return "Jump to your URL";
-    return "";
+    const hotspot::Kind* kind = hotspot::kindOfSection(std::string_view(section.constData(), section.size()));
+    return kind ? kind->tooltip : "";
 }
 
 QString hotSpotName(const QString& tooltip, const QByteArray& kind, const QByteArray& target, const QByteArray& index)
@@ -394,18 +371,10 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
     if (jump) {
         if (context.jump)
             raw->setAction(context.jump);
-    } else {
-        const std::pair<const char*, skin::BrowserCommand> table[] = {
-            {skin::key::kBack, skin::BrowserCommand::GoBack},    {skin::key::kForward, skin::BrowserCommand::GoForward},
-            {skin::key::kReload, skin::BrowserCommand::Refresh}, {skin::key::kStop, skin::BrowserCommand::Stop},
-            {skin::key::kHome, skin::BrowserCommand::GoHome},
-        };
-        for (const auto& [name, command] : table)
-            if (section == name && context.browserCommand) {
-                auto run = context.browserCommand;
-                const auto cmd = command;
-                raw->setAction([run, cmd](TSkinButton*) { run(cmd); });
-            }
+    } else if (const hotspot::Kind* kind =
+                   hotspot::kindOfSection(std::string_view(section.constData(), section.size()));
+               kind && context.browserCommand) {
+        raw->setAction([run = context.browserCommand, command = kind->command](TSkinButton*) { run(command); });
     }
     qCInfo(lcSkin) << "button" << section.constData() << raw->info()->index.constData() << "at" << raw->geometry()
                    << "tip" << raw->toolTip();

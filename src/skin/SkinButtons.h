@@ -11,16 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "hotspot/HotSpotKinds.h"
 #include "skin/ButtonLook.h"
 #include "skin/PictureBox.h"
 
 namespace skin {
 
-enum class BrowserCommand { GoBack, GoForward, Refresh, Stop, GoHome };
-const char* commandName(BrowserCommand command);
-
-// The fixed tooltip of a section ("Go back " keeps its trailing blank); jump buttons show their
-// target instead.
+// The fixed tooltip of a hot-spot section (hotspot::kKinds); jump buttons show their target
+// instead. Empty for a section that declares no hot-spot.
 const char* tooltipOf(const QByteArray& section);
 
 // What a screen reader announces for a hot-spot: its tooltip, else its kind and target (or its
@@ -124,7 +122,8 @@ struct ButtonContext {
     QWidget* parent = nullptr;
     QByteArray skinDir;
     int baseTop = 0;
-    std::function<void(BrowserCommand)> browserCommand;
+    // What a click on a hot-spot asks for, jumps excepted.
+    std::function<void(hotspot::Command)> browserCommand;
     std::function<void(TSkinButton*)> jump;
 };
 

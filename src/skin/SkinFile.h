@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "hotspot/HotSpotKinds.h"
 #include "platform/Ini.h"
 
 namespace skin {
@@ -25,17 +26,17 @@ inline constexpr const char* kBackgroundImage = "Background Image";
 inline constexpr const char* kBrowser = "HTML";
 inline constexpr const char* kStatusLabel = "URL status text";
 inline constexpr const char* kAddressBox = "URL address";
-inline constexpr const char* kExitButton = "Exit Button";
+inline constexpr const char* kExitButton = hotspot::section::kExit;
 inline constexpr const char* kFontSize = "SIZE";
 inline constexpr const char* kColor = "COLOR";
 inline constexpr const char* kFontName = "FONTNAME";
 inline constexpr const char* kFontStyle = "FONTSTYLE";
-inline constexpr const char* kBack = "Back Button";
-inline constexpr const char* kForward = "Forward Button";
-inline constexpr const char* kReload = "Reload Button";
-inline constexpr const char* kStop = "Stop Button";
-inline constexpr const char* kHome = "Home Button";
-inline constexpr const char* kJump = "Jump Button";
+inline constexpr const char* kBack = hotspot::section::kBack;
+inline constexpr const char* kForward = hotspot::section::kForward;
+inline constexpr const char* kReload = hotspot::section::kReload;
+inline constexpr const char* kStop = hotspot::section::kStop;
+inline constexpr const char* kHome = hotspot::section::kHome;
+inline constexpr const char* kJump = hotspot::section::kJump;
 } // namespace key
 
 // Integer by the shared rule; raises platform::ConvertError otherwise.

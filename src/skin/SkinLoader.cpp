@@ -359,8 +359,9 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
             if (auto* button = qobject_cast<TSkinButton*>(made.back()))
                 loadButtonLooks(*button, file, section, lookKey, t.fields.skinDir);
     };
-    for (const char* section : {key::kBack, key::kForward, key::kReload, key::kStop, key::kHome})
-        add(section, "1", file.button(section));
+    for (const hotspot::Kind& kind : hotspot::kKinds)
+        if (kind.browserButton)
+            add(kind.section, "1", file.button(kind.section));
     // Keys 1 ... Count in order; those not written hold nothing and would add nothing.
     const int n = file.jumpCount();
     for (const int i : file.jumpKeys()) {

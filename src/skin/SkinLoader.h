@@ -52,7 +52,7 @@ struct SkinFields {
 struct SkinServices {
     std::function<void(const QByteArray& address)> navigateTo;
     std::function<QByteArray(const QByteArray& driveValue)> resolveContentDrive;
-    std::function<void(BrowserCommand)> browserCommand;
+    std::function<void(hotspot::Command)> browserCommand;
     std::function<void(TSkinButton*)> jump;
     // A fatal skin problem: shows the message, then ends the program.
     std::function<void(const char* message)> fail;

@@ -171,10 +171,9 @@ void checkCount(Checker& c, const QByteArray& countText, int count, const std::v
 void checkButtons(Checker& c, const skin::SkinFile& file)
 {
     using namespace skin::key;
-    const std::pair<const char*, const char*> browserButtons[] = {
-        {kBack, "Back"}, {kForward, "Forward"}, {kReload, "Reload"}, {kStop, "Stop"}, {kHome, "Home"}};
-    for (const auto& [section, label] : browserButtons)
-        addButton(c, section, "1", file.button(section), label, false, file);
+    for (const hotspot::Kind& kind : hotspot::kKinds)
+        if (kind.browserButton)
+            addButton(c, kind.section, "1", file.button(kind.section), kind.label, false, file);
 
     const QByteArray countText = file.text(kJump, "Count");
     const int count = file.jumpCount();

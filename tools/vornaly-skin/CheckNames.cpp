@@ -18,31 +18,32 @@ struct Known {
 const std::vector<Known>& knownNames()
 {
     using namespace skin::key;
-    static const std::vector<Known> known = {
-        {kVersion, {"Ver"}},
-        {kOpeningPicture, {"1", "2"}},
-        {kBaseTop, {"1"}},
-        {kBackgroundOption, {"TitleBar", "Minimize", "Maxmize"}},
-        {kStartOption, {"VerticalPos", "YokoPos", "StartSize"}},
-        {kContentDrive, {"Drive"}},
-        {kFirstUrl, {"1"}},
-        {kMusic, {"1"}},
-        {kBackgroundImage, {"1"}},
-        {kBrowser, {"1"}},
-        {kStatusLabel, {"1"}},
-        {kAddressBox, {"1"}},
-        {kExitButton, {"1"}},
-        {kFontSize, {"1", "2"}},
-        {kColor, {"1", "2"}},
-        {kFontName, {"1", "2"}},
-        {kFontStyle, {"1", "2"}},
-        {kBack, {"1"}},
-        {kForward, {"1"}},
-        {kReload, {"1"}},
-        {kStop, {"1"}},
-        {kHome, {"1"}},
-        {kJump, {"Count"}},
-    };
+    static const std::vector<Known> known = [] {
+        std::vector<Known> k = {
+            {kVersion, {"Ver"}},
+            {kOpeningPicture, {"1", "2"}},
+            {kBaseTop, {"1"}},
+            {kBackgroundOption, {"TitleBar", "Minimize", "Maxmize"}},
+            {kStartOption, {"VerticalPos", "YokoPos", "StartSize"}},
+            {kContentDrive, {"Drive"}},
+            {kFirstUrl, {"1"}},
+            {kMusic, {"1"}},
+            {kBackgroundImage, {"1"}},
+            {kBrowser, {"1"}},
+            {kStatusLabel, {"1"}},
+            {kAddressBox, {"1"}},
+            {kExitButton, {"1"}},
+            {kFontSize, {"1", "2"}},
+            {kColor, {"1", "2"}},
+            {kFontName, {"1", "2"}},
+            {kFontStyle, {"1", "2"}},
+        };
+        for (const hotspot::Kind& kind : hotspot::kKinds)
+            if (kind.browserButton)
+                k.push_back({kind.section, {"1"}});
+        k.push_back({kJump, {"Count"}});
+        return k;
+    }();
     return known;
 }
 
@@ -65,10 +66,10 @@ bool same(const QByteArray& a, const char* b)
 bool isLookSection(const QByteArray& section, bool* jump)
 {
     using namespace skin::key;
-    for (const char* button : {kBack, kForward, kReload, kStop, kHome, kJump, kExitButton})
+    for (const hotspot::Kind& kind : hotspot::kKinds)
         for (const skin::Look look : {skin::Look::Hover, skin::Look::Down, skin::Look::Focus})
-            if (same(section, (QByteArray(button) + ' ' + skin::lookSuffix(look)).constData())) {
-                *jump = QByteArray(button) == kJump;
+            if (same(section, (QByteArray(kind.section) + ' ' + skin::lookSuffix(look)).constData())) {
+                *jump = kind.command == hotspot::Command::Jump;
                 return true;
             }
     return false;

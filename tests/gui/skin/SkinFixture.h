@@ -42,7 +42,7 @@ protected:
         skin::SkinServices s;
         s.navigateTo = [this](const QByteArray& a) { navigations.push_back(a); };
         s.resolveContentDrive = [](const QByteArray& v) { return v.endsWith('\\') ? v : v + "\\"; };
-        s.browserCommand = [this](skin::BrowserCommand c) { commands.push_back(skin::commandName(c)); };
+        s.browserCommand = [this](hotspot::Command c) { commands.push_back(hotspot::kindOf(c).commandName); };
         s.jump = [this](TSkinButton* b) { jumps.push_back(b->info()->target); };
         s.fail = [this](const char* m) { failures.push_back(m); };
         s.primaryScreen = [this] { return screen; };

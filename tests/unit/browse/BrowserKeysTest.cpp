@@ -15,27 +15,32 @@ struct KeyCase {
 
 TEST(BrowserKeys, UsualKeysAndTheirNearMisses)
 {
+    // The hot-spots' commands and the keys' own actions, as the table below writes them.
+    const BrowserKey Back = hotspot::Command::GoBack, Forward = hotspot::Command::GoForward,
+                     Home = hotspot::Command::GoHome, Reload = hotspot::Command::Refresh, Stop = hotspot::Command::Stop,
+                     FocusAddress = KeyAction::FocusAddress, ZoomIn = KeyAction::ZoomIn, ZoomOut = KeyAction::ZoomOut,
+                     ZoomReset = KeyAction::ZoomReset;
     const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier, ctrl = Qt::ControlModifier,
                                 shift = Qt::ShiftModifier, pad = Qt::KeypadModifier;
     const KeyCase cases[] = {
-        {Qt::Key_Left, alt, BrowserKey::Back},
-        {Qt::Key_Right, alt, BrowserKey::Forward},
-        {Qt::Key_Left, alt | pad, BrowserKey::Back},
-        {Qt::Key_Home, alt, BrowserKey::Home},
-        {Qt::Key_F5, none, BrowserKey::Reload},
-        {Qt::Key_R, ctrl, BrowserKey::Reload},
-        {Qt::Key_Escape, none, BrowserKey::Stop},
-        {Qt::Key_L, ctrl, BrowserKey::FocusAddress},
-        {Qt::Key_Plus, ctrl, BrowserKey::ZoomIn},
-        {Qt::Key_Plus, ctrl | shift, BrowserKey::ZoomIn},
-        {Qt::Key_Equal, ctrl, BrowserKey::ZoomIn},
-        {Qt::Key_Plus, ctrl | pad, BrowserKey::ZoomIn},
-        {Qt::Key_Minus, ctrl, BrowserKey::ZoomOut},
-        {Qt::Key_Minus, ctrl | pad, BrowserKey::ZoomOut},
-        {Qt::Key_0, ctrl, BrowserKey::ZoomReset},
-        {Qt::Key_0, ctrl | pad, BrowserKey::ZoomReset},
-        {Qt::Key_Back, none, BrowserKey::Back},
-        {Qt::Key_Refresh, none, BrowserKey::Reload},
+        {Qt::Key_Left, alt, Back},
+        {Qt::Key_Right, alt, Forward},
+        {Qt::Key_Left, alt | pad, Back},
+        {Qt::Key_Home, alt, Home},
+        {Qt::Key_F5, none, Reload},
+        {Qt::Key_R, ctrl, Reload},
+        {Qt::Key_Escape, none, Stop},
+        {Qt::Key_L, ctrl, FocusAddress},
+        {Qt::Key_Plus, ctrl, ZoomIn},
+        {Qt::Key_Plus, ctrl | shift, ZoomIn},
+        {Qt::Key_Equal, ctrl, ZoomIn},
+        {Qt::Key_Plus, ctrl | pad, ZoomIn},
+        {Qt::Key_Minus, ctrl, ZoomOut},
+        {Qt::Key_Minus, ctrl | pad, ZoomOut},
+        {Qt::Key_0, ctrl, ZoomReset},
+        {Qt::Key_0, ctrl | pad, ZoomReset},
+        {Qt::Key_Back, none, Back},
+        {Qt::Key_Refresh, none, Reload},
         // Plain arrows and Home move in the page or the address box; editing keys stay there.
         {Qt::Key_Left, none, std::nullopt},
         {Qt::Key_Home, none, std::nullopt},
@@ -58,10 +63,17 @@ TEST(BrowserKeys, UsualKeysAndTheirNearMisses)
         const auto got = browserKeyFor(c.key, c.modifiers);
         EXPECT_EQ(got.has_value(), c.command.has_value()) << std::hex << c.key << " " << c.modifiers.toInt();
         if (got && c.command) {
-            EXPECT_EQ(browserKeyName(*got), std::string(browserKeyName(*c.command)))
-                << std::hex << c.key << " " << c.modifiers.toInt();
+            EXPECT_EQ(*got, *c.command) << browserKeyName(*got) << " for " << std::hex << c.key << " "
+                                        << c.modifiers.toInt();
         }
     }
+}
+
+TEST(BrowserKeys, KeysOfAHotSpotsCommandAreNamedAsTheHotSpot)
+{
+    EXPECT_STREQ(browserKeyName(hotspot::Command::GoBack), "Back");
+    EXPECT_STREQ(browserKeyName(hotspot::Command::Refresh), "Reload");
+    EXPECT_STREQ(browserKeyName(KeyAction::FocusAddress), "FocusAddress");
 }
 
 TEST(ZoomSteps, InOutResetAndTheEnds)
