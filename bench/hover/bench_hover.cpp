@@ -78,7 +78,6 @@ struct DemoWindow {
                                 .fields = fields,
                                 .buttons = buttons,
                                 .music = nullptr,
-                                .common = common,
                                 .services = std::move(services)};
         skin::loadSkinPackage(target, platform::toSystemPath(QFile::encodeName(copy.fileName())));
         for (const QByteArray& kind : buttons.kinds())
@@ -108,7 +107,6 @@ struct DemoWindow {
     QWidget* page;
     skin::SkinFields fields;
     myPlayControl buttons;
-    myCommon common;
     std::vector<QWidget*> hotSpots;
 };
 

@@ -42,11 +42,10 @@ const QImage& skin1080()
 void BM_shapeWindow_1920x1080(benchmark::State& state)
 {
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    myCommon common;
     size_t rects = 0;
     for (auto _ : state) {
         QImage picture = skin1080(); // shapeWindow converts its picture in place
-        common.shapeWindow(&window, picture);
+        myCommon::shapeWindow(&window, picture);
         rects = static_cast<size_t>(window.mask().rectCount());
     }
     state.counters["runs"] = static_cast<double>(skin::transparentRuns(skin1080()).size());

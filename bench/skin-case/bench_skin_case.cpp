@@ -88,7 +88,6 @@ struct Window : skin::SkinFields {
     QComboBox* myURLa = new QComboBox(&form);
     TPictureBox* ImageExit = new TPictureBox(&form);
     myPlayControl buttons;
-    myCommon common;
 
     void load(const QByteArray& path)
     {
@@ -108,7 +107,6 @@ struct Window : skin::SkinFields {
                                 .fields = *this,
                                 .buttons = buttons,
                                 .music = nullptr,
-                                .common = common,
                                 .services = std::move(services)};
         skin::loadSkinPackage(target, path);
         if (buttons.count(skin::key::kJump) != kButtons)

@@ -27,7 +27,7 @@ void tolerate(F&& f)
 
 void checkSplit(const QByteArray& value)
 {
-    if (splitText(value, ",").join(',') != value)
+    if (myCommon::splitText(value, ",").join(',') != value)
         std::abort();
 }
 

@@ -24,7 +24,6 @@ class QFileDialog;
 class QLabel;
 class TPictureBox;
 class QMenu;
-class myCommon;
 class myPlayControl;
 
 // What the main window needs from outside, so tests can hand it fakes. The program passes
@@ -86,9 +85,8 @@ public:
     bool fileFound = false;
     QByteArray foundDirectory;
 
-    // The skin engine's button registry and shared helper, made by createSkinHelpers.
+    // The skin engine's button registry, made by createSkinHelpers.
     class myPlayControl* myPlayControl = nullptr;
-    class myCommon* myCommon = nullptr;
 
     // Life of the window.
     void FormCreate();

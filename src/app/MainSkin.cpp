@@ -15,7 +15,6 @@
 #include "skin/SkinFile.h"
 #include "skin/SkinLoader.h"
 #include "skin/SkinPicture.h"
-#include "skin/myCommon.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -26,8 +25,6 @@ void TfrmMain::createSkinHelpers()
     skin::registerPictureFormats();
     if (!myPlayControl)
         myPlayControl = new ::myPlayControl;
-    if (!myCommon)
-        myCommon = new ::myCommon;
 }
 
 void TfrmMain::destroySkinHelpers()
@@ -35,8 +32,6 @@ void TfrmMain::destroySkinHelpers()
     // The buttons are children of the window and go with it; the registry only forgets them.
     delete myPlayControl;
     myPlayControl = nullptr;
-    delete myCommon;
-    myCommon = nullptr;
 }
 
 bool TfrmMain::chooseSkinPackage()
@@ -103,7 +98,6 @@ skin::SkinTarget TfrmMain::skinTarget()
                             .fields = *this,
                             .buttons = *myPlayControl,
                             .music = musicBGD.get(),
-                            .common = *myCommon,
                             .services = std::move(services)};
 }
 

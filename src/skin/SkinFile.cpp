@@ -49,7 +49,7 @@ void needItems(const QList<QByteArray>& items, size_t n, const QByteArray& value
 
 std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArray& skinDir, int baseTop)
 {
-    const auto items = splitText(value, ",");
+    const auto items = myCommon::splitText(value, ",");
     if (items.empty())
         return std::nullopt;
     needItems(items, 7, value);
@@ -68,7 +68,7 @@ std::optional<ElementValue> parseElement(const QByteArray& value, const QByteArr
 
 std::optional<ButtonValue> parseButton(const QByteArray& value, const QByteArray& skinDir, int baseTop, bool jump)
 {
-    const auto items = splitText(value, ",");
+    const auto items = myCommon::splitText(value, ",");
     if (items.empty())
         return std::nullopt;
     needItems(items, jump ? kJumpButtonItems : kBrowserButtonItems, value);
@@ -114,7 +114,7 @@ int SkinFile::integerOr(const char* section, const char* key, int fallback) cons
 
 int SkinFile::baseTop() const
 {
-    const auto items = splitText(text(key::kBaseTop, "1"), ",");
+    const auto items = myCommon::splitText(text(key::kBaseTop, "1"), ",");
     if (items.size() < 2)
         throw SkinError("\"BaseTOP\" needs two items.");
     return toInteger(items[1]);

@@ -230,7 +230,7 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
         return;
     }
     // The outline is the first frame's, whether or not the picture moves.
-    t.common.shapeWindow(c.form, background.still);
+    myCommon::shapeWindow(c.form, background.still);
     placeWindow(t);
     acceptDropsAndOpenFirstPage(t);
 

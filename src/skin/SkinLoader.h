@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QWidget;
 class TPictureBox;
-class myCommon;
 
 namespace skin {
 
@@ -68,7 +67,6 @@ struct SkinTarget {
     SkinFields& fields;
     myPlayControl& buttons;
     platform::MediaPlayer* music; // may be null
-    const myCommon& common;
     SkinServices services;
 };
 

@@ -132,7 +132,7 @@ QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
 
 bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir)
 {
-    const auto items = splitText(value, ",");
+    const auto items = myCommon::splitText(value, ",");
     if (items.empty())
         throw skin::SkinError("The skin value names no picture file.");
     const QByteArray path = skinDir + items[0];

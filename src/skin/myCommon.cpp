@@ -13,7 +13,7 @@
 
 #include <vector>
 
-QList<QByteArray> splitText(const QByteArray& text, const QByteArray& delimiter)
+QList<QByteArray> myCommon::splitText(const QByteArray& text, const QByteArray& delimiter)
 {
     if (text.isEmpty() || delimiter.size() != 1)
         return {};
@@ -178,7 +178,7 @@ QRegion shapeRegion(const QImage& image)
 
 } // namespace skin
 
-void myCommon::shapeWindow(QWidget* window, QImage& bitmap) const
+void myCommon::shapeWindow(QWidget* window, QImage& bitmap)
 {
     const int w = bitmap.width();
     const int h = bitmap.height();

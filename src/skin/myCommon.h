@@ -10,9 +10,19 @@
 
 class QWidget;
 
+// The skin engine's two shared helpers: the list splitter every skin value goes through, and
+// shaping a frameless window to its picture.
+namespace myCommon {
+
 // Splits text at a one-character delimiter. Empty items stay, items are not trimmed, an empty
 // text or a delimiter that is not exactly one character gives an empty list.
 QList<QByteArray> splitText(const QByteArray& text, const QByteArray& delimiter);
+
+// Sizes window to the picture and cuts every run of the transparent colour out of it; the region
+// is set once. The picture is converted to 32 bits per pixel on the way.
+void shapeWindow(QWidget* window, QImage& bitmap);
+
+} // namespace myCommon
 
 namespace skin {
 
@@ -34,15 +44,3 @@ QRegion regionWithoutRuns(int width, int height, const std::vector<QRect>& runs)
 QRegion shapeRegion(const QImage& image);
 
 } // namespace skin
-
-// Stateless carrier of the shaping and splitting operations, one per window that shapes itself.
-class myCommon {
-public:
-    // Sizes window to the picture and cuts every run of the transparent colour out of it; the
-    // region is set once. The picture is converted to 32 bits per pixel on the way.
-    void shapeWindow(QWidget* window, QImage& bitmap) const;
-    QList<QByteArray> splitText(const QByteArray& text, const QByteArray& delimiter) const
-    {
-        return ::splitText(text, delimiter);
-    }
-};

@@ -65,7 +65,7 @@ void TSplashWin::FormShow()
             qCInfo(lcApp) << "splash picture not loaded:" << why.c_str();
         }
     }
-    ::myCommon().shapeWindow(this, work);
+    myCommon::shapeWindow(this, work);
     resize(ImageBGD->size());
     if (QScreen* screen = this->screen())
         move(screen->availableVirtualGeometry().center() - rect().center());

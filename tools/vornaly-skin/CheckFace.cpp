@@ -20,7 +20,7 @@ void checkBackground(Checker& c, const skin::SkinFile& file)
 {
     using skin::key::kBackgroundImage;
     const QByteArray value = file.backgroundImage();
-    const auto items = splitText(value, ",");
+    const auto items = myCommon::splitText(value, ",");
     if (items.empty()) {
         c.error(kBackgroundImage, "1", value, "names no picture: the load stops with an error");
         return;

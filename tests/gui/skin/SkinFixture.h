@@ -59,7 +59,6 @@ protected:
                                 .fields = *this,
                                 .buttons = buttons,
                                 .music = withMusic ? &player : nullptr,
-                                .common = common,
                                 .services = std::move(s)};
     }
 
@@ -97,7 +96,6 @@ protected:
     myPlayControl buttons;
     FakeMediaPlayer player;
     bool withMusic = true;
-    myCommon common;
     QRect screen{0, 0, 1920, 1080};
     QRect desktop{0, 0, 1920, 1080};
     int randomValue = 12345;

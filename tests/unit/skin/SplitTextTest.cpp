@@ -21,7 +21,7 @@ class SplitTextTest : public ::testing::TestWithParam<SplitCase> { };
 TEST_P(SplitTextTest, SplitsAsTheSkinListsNeed)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(splitText(c.text, c.delimiter), c.items);
+    EXPECT_EQ(myCommon::splitText(c.text, c.delimiter), c.items);
 }
 
 INSTANTIATE_TEST_SUITE_P(
