@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QImage jpeg = skin::decodeJpeg(data, size);
+    const QImage jpeg = skin::decodeJpeg(data, size).image;
     if (!jpeg.isNull() && (jpeg.width() > skin::kMaxPictureSide || jpeg.height() > skin::kMaxPictureSide))
         std::abort();
     try {

@@ -78,16 +78,15 @@ bool decodeInto(const uint8_t* data, size_t size, QImage& out, ErrorManager& mgr
 
 } // namespace
 
-QImage decodeJpeg(const uint8_t* data, size_t size, std::string* error)
+DecodedImage decodeJpeg(const uint8_t* data, size_t size)
 {
-    QImage image;
+    DecodedImage result;
     ErrorManager mgr;
-    if (size == 0 || !decodeInto(data, size, image, mgr)) {
-        if (error)
-            *error = size == 0 ? "empty file" : mgr.message;
-        return {};
+    if (size == 0 || !decodeInto(data, size, result.image, mgr)) {
+        result.image = QImage();
+        result.error = size == 0 ? "empty file" : mgr.message;
     }
-    return image;
+    return result;
 }
 
 } // namespace skin

@@ -11,7 +11,13 @@ namespace skin {
 // Largest picture side accepted from any skin file, checked before the pixels are allocated.
 inline constexpr int kMaxPictureSide = 8192;
 
-// Decodes JPEG bytes into a Format_RGB32 image; a null image and a reason on failure.
-QImage decodeJpeg(const uint8_t* data, size_t size, std::string* error = nullptr);
+// A picture decoded, or why there is none.
+struct DecodedImage {
+    QImage image; // null on failure
+    std::string error;
+};
+
+// Decodes JPEG bytes into a Format_RGB32 image.
+DecodedImage decodeJpeg(const uint8_t* data, size_t size);
 
 } // namespace skin

@@ -344,12 +344,12 @@ bool addSkinButton(myPlayControl& registry, const skin::ButtonContext& context, 
         qCInfo(lcSkin) << "button" << section.constData() << "skipped: the kind is full";
         return true;
     }
-    std::string why;
-    skin::Picture picture = skin::loadPictureFileAnimated(button->imageFile, &why);
-    if (picture.isNull()) {
-        qCInfo(lcSkin) << "button" << section.constData() << "skipped:" << why.c_str();
+    skin::LoadedPicture loaded = skin::loadPictureFileAnimated(button->imageFile);
+    if (loaded.picture.isNull()) {
+        qCInfo(lcSkin) << "button" << section.constData() << "skipped:" << loaded.error.c_str();
         return false;
     }
+    skin::Picture picture = std::move(loaded.picture);
     auto control = std::make_unique<TSkinButton>();
     control->setGeometry(skin::clampPosition(button->left), skin::clampPosition(button->top),
                          skin::clampExtent(button->width), skin::clampExtent(button->height));
@@ -394,10 +394,10 @@ void loadButtonLooks(TSkinButton& button, const SkinFile& file, const QByteArray
             button.setLookPicture(look, QImage());
             continue;
         }
-        std::string why;
-        const QImage picture = loadPictureFile(skinDir + value, &why);
+        const DecodedImage read = loadPictureFile(skinDir + value);
+        const QImage& picture = read.image;
         if (picture.isNull()) {
-            qCInfo(lcSkin) << "look" << name.constData() << key.constData() << "skipped:" << why.c_str();
+            qCInfo(lcSkin) << "look" << name.constData() << key.constData() << "skipped:" << read.error.c_str();
             button.setLookPicture(look, QImage());
             continue;
         }

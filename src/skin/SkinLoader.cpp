@@ -224,11 +224,12 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
     if (c.form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         c.form->setWindowState(Qt::WindowNoState);
 
-    Picture background;
-    if (!loadPicture(background, file.backgroundImage(), f.skinDir)) {
+    std::optional<Picture> loaded = loadPicture(file.backgroundImage(), f.skinDir);
+    if (!loaded) {
         t.services.fail(kBadBackgroundImage);
         return;
     }
+    Picture background = std::move(*loaded);
     // The outline is the first frame's, whether or not the picture moves.
     myCommon::shapeWindow(c.form, background.still);
     placeWindow(t);
@@ -322,12 +323,12 @@ bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByt
         break;
     case kExitPicture: {
         c.ImageExit->setGeometry(bounds);
-        std::string why;
-        Picture picture = loadPictureFileAnimated(e->file, &why);
-        if (picture.isNull()) {
-            qCInfo(lcSkin) << "exit picture" << e->file.constData() << "bad:" << why.c_str();
+        LoadedPicture loaded = loadPictureFileAnimated(e->file);
+        if (loaded.picture.isNull()) {
+            qCInfo(lcSkin) << "exit picture" << e->file.constData() << "bad:" << loaded.error.c_str();
             return false;
         }
+        Picture picture = std::move(loaded.picture);
         if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
             exit->setPicture(std::move(picture));
         else

@@ -19,12 +19,11 @@ namespace {
 
 QImage jpegLoader(const QByteArray& data)
 {
-    std::string why;
-    QImage image =
-        decodeJpeg(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()), &why);
-    if (image.isNull())
-        throw platform::PictureError("JPEG picture cannot be decoded: " + why);
-    return image;
+    DecodedImage decoded =
+        decodeJpeg(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
+    if (decoded.image.isNull())
+        throw platform::PictureError("JPEG picture cannot be decoded: " + decoded.error);
+    return std::move(decoded.image);
 }
 
 // The GIF library reads the file within the skin's size limit, every frame kept.
@@ -100,56 +99,45 @@ Picture readPicture(const QByteArray& systemPath)
     return picture;
 }
 
-Picture loadPictureFileAnimated(const QByteArray& systemPath, std::string* error)
+LoadedPicture loadPictureFileAnimated(const QByteArray& systemPath)
 {
-    Picture picture;
-    std::string why;
+    LoadedPicture loaded;
     try {
-        picture = readPicture(systemPath);
+        loaded.picture = readPicture(systemPath);
     } catch (const std::exception& e) {
-        why = e.what();
+        loaded.error = e.what();
     }
-    if (!picture.isNull() && (picture.still.width() > kMaxPictureSide || picture.still.height() > kMaxPictureSide)) {
-        picture = Picture();
-        why = "picture size out of range";
+    const QImage& still = loaded.picture.still;
+    if (!still.isNull() && (still.width() > kMaxPictureSide || still.height() > kMaxPictureSide)) {
+        loaded.picture = Picture();
+        loaded.error = "picture size out of range";
     }
-    if (picture.isNull()) {
-        if (why.empty())
-            why = "picture cannot be decoded";
-        qCInfo(lcSkin) << "picture" << systemPath.constData() << "not loaded:" << why.c_str();
-        if (error)
-            *error = why;
+    if (loaded.picture.isNull()) {
+        if (loaded.error.empty())
+            loaded.error = "picture cannot be decoded";
+        qCInfo(lcSkin) << "picture" << systemPath.constData() << "not loaded:" << loaded.error.c_str();
     }
-    return picture;
+    return loaded;
 }
 
-QImage loadPictureFile(const QByteArray& systemPath, std::string* error)
+DecodedImage loadPictureFile(const QByteArray& systemPath)
 {
-    return loadPictureFileAnimated(systemPath, error).still;
+    LoadedPicture loaded = loadPictureFileAnimated(systemPath);
+    return {std::move(loaded.picture.still), std::move(loaded.error)};
 }
 
 } // namespace skin
 
-bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir)
+std::optional<skin::Picture> loadPicture(const QByteArray& value, const QByteArray& skinDir)
 {
     const auto items = myCommon::splitText(value, ",");
     if (items.empty())
         throw skin::SkinError("The skin value names no picture file.");
     const QByteArray path = skinDir + items[0];
     if (!skin::isSkinPictureExtension(path))
-        return false;
-    skin::Picture read = skin::loadPictureFileAnimated(path);
-    if (read.isNull())
-        return false;
-    picture = std::move(read);
-    return true;
-}
-
-bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir)
-{
-    skin::Picture picture;
-    if (!loadPicture(picture, value, skinDir))
-        return false;
-    bitmap = std::move(picture.still);
-    return true;
+        return std::nullopt;
+    skin::LoadedPicture read = skin::loadPictureFileAnimated(path);
+    if (read.picture.isNull())
+        return std::nullopt;
+    return std::move(read.picture);
 }

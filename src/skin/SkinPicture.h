@@ -4,7 +4,10 @@
 // content never picks the decoder.
 #include <QByteArray>
 #include <QImage>
+
+#include "skin/JpegDecoder.h"
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,10 +24,6 @@ public:
 // Adds the skin engine's decoders to the platform picture registry: ".jpg" and ".jpeg" (libjpeg),
 // ".gif" (the GIF library) and a ".bmp" reader that refuses files cut short. Safe to call again.
 void registerPictureFormats();
-
-// Decodes the picture at a system path through the picture registry (any registered extension);
-// a null image and a reason on failure (unknown extension, missing, damaged or oversized file).
-QImage loadPictureFile(const QByteArray& systemPath, std::string* error = nullptr);
 
 // The four extensions a skin picture may have: ".jpg", ".jpeg", ".bmp", ".gif".
 bool isSkinPictureExtension(QByteArrayView systemPath);
@@ -47,14 +46,22 @@ struct Picture {
 // Throws platform::PictureError with the registry's texts.
 Picture readPicture(const QByteArray& systemPath);
 
-// The skin's way: a null picture and a reason (logged) for anything that cannot be shown,
-// including a picture with a side above the skin's limit.
-Picture loadPictureFileAnimated(const QByteArray& systemPath, std::string* error = nullptr);
+// A picture as the skin takes it, or why there is none (the reason is logged too).
+struct LoadedPicture {
+    Picture picture; // null when it cannot be shown
+    std::string error;
+};
+
+// The skin's way: anything that cannot be shown, including a picture with a side above the
+// skin's limit, gives a null picture and a reason.
+LoadedPicture loadPictureFileAnimated(const QByteArray& systemPath);
+
+// The first frame only, through the picture registry (any registered extension).
+DecodedImage loadPictureFile(const QByteArray& systemPath);
 
 } // namespace skin
 
-// Reads the picture named by item 0 of a skin list, relative to skinDir, into bitmap. False when
-// it cannot be decoded; an empty value raises SkinError, as it names no picture at all.
-bool loadPicture(QImage& bitmap, const QByteArray& value, const QByteArray& skinDir);
-// The same, keeping an animated GIF's frames.
-bool loadPicture(skin::Picture& picture, const QByteArray& value, const QByteArray& skinDir);
+// The picture named by item 0 of a skin list, relative to skinDir, every frame of an animated
+// GIF kept; nothing when it cannot be decoded. An empty value raises SkinError, as it names no
+// picture at all.
+std::optional<skin::Picture> loadPicture(const QByteArray& value, const QByteArray& skinDir);

@@ -54,15 +54,14 @@ void TSplashWin::FormShow()
     QImage work;
     const QByteArray path = skinDir + picturePath;
     if (skin::isSkinPictureExtension(path)) {
-        std::string why;
-        skin::Picture picture = skin::loadPictureFileAnimated(path, &why);
-        if (!picture.isNull()) {
+        skin::LoadedPicture loaded = skin::loadPictureFileAnimated(path);
+        if (!loaded.picture.isNull()) {
             // An animated picture plays until the window closes; the outline is its first frame.
-            work = picture.still;
-            ImageBGD->setPicture(std::move(picture));
+            work = loaded.picture.still;
+            ImageBGD->setPicture(std::move(loaded.picture));
             ImageBGD->adjustSize();
         } else {
-            qCInfo(lcApp) << "splash picture not loaded:" << why.c_str();
+            qCInfo(lcApp) << "splash picture not loaded:" << loaded.error.c_str();
         }
     }
     myCommon::shapeWindow(this, work);

@@ -136,10 +136,10 @@ QImage Checker::checkPicture(const QByteArray& section, const QByteArray& key, c
 {
     if (!checkFile(section, key, value, "picture", systemPath))
         return {};
-    std::string why;
-    QImage image = skin::loadPictureFile(systemPath, &why);
+    skin::DecodedImage read = skin::loadPictureFile(systemPath);
+    QImage image = std::move(read.image);
     if (image.isNull()) {
-        const QByteArray cause = pictureCause(systemPath, why);
+        const QByteArray cause = pictureCause(systemPath, read.error);
         error(section, key, value,
               "picture \"" + systemPath + "\" cannot be loaded" + (cause.isEmpty() ? "" : ": " + cause));
     }

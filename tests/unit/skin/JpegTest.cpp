@@ -27,8 +27,11 @@ QImage gradient(int w, int h)
 
 QImage decode(const QByteArray& bytes, std::string* why = nullptr)
 {
-    return skin::decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
-                            why);
+    skin::DecodedImage decoded =
+        skin::decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    if (why)
+        *why = decoded.error;
+    return decoded.image;
 }
 
 TEST(Jpeg, DecodesWhatQtDecodes)
