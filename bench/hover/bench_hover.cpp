@@ -67,7 +67,6 @@ struct DemoWindow {
         copy.close();
 
         skin::SkinServices services;
-        services.fail = [](const char* message) { qFatal("the demo skin did not load: %s", message); };
         skin::SkinTarget target{.controls = {.form = &form,
                                              .ImageBGD = ImageBGD,
                                              .ImageBGDB = ImageBGDB,
@@ -79,7 +78,10 @@ struct DemoWindow {
                                 .buttons = buttons,
                                 .music = nullptr,
                                 .services = std::move(services)};
-        skin::loadSkinPackage(target, platform::toSystemPath(QFile::encodeName(copy.fileName())));
+        const skin::SkinLoadResult result =
+            skin::loadSkinPackage(target, platform::toSystemPath(QFile::encodeName(copy.fileName())));
+        if (!result.ok())
+            qFatal("the demo skin did not load: %s", result.fatal);
         for (const QByteArray& kind : buttons.kinds())
             for (QWidget* b : buttons.controls(kind))
                 hotSpots.push_back(b);

@@ -94,7 +94,6 @@ struct Window : skin::SkinFields {
         skinDir = path.left(path.lastIndexOf('\\') + 1);
         startAddressPending = false;
         skin::SkinServices services;
-        services.fail = [](const char* message) { throw std::runtime_error(message); };
         services.primaryScreen = [] { return QRect(0, 0, 1280, 1024); };
         const skin::SkinControls controls{.form = &form,
                                           .ImageBGD = ImageBGD,
@@ -108,7 +107,8 @@ struct Window : skin::SkinFields {
                                 .buttons = buttons,
                                 .music = nullptr,
                                 .services = std::move(services)};
-        skin::loadSkinPackage(target, path);
+        if (const skin::SkinLoadResult result = skin::loadSkinPackage(target, path); !result.ok())
+            throw std::runtime_error(result.fatal);
         if (buttons.count(skin::key::kJump) != kButtons)
             throw std::runtime_error("not every button was made");
     }

@@ -86,7 +86,6 @@ skin::SkinTarget TfrmMain::skinTarget()
     services.resolveContentDrive = [](const QByteArray& value) { return browse::resolveContentDrive(value); };
     services.browserCommand = [this](hotspot::Command command) { browserCommand(command); };
     services.jump = [this](TSkinButton* button) { dispatchJump(button); };
-    services.fail = [this](const char* message) { fail(message); };
     const skin::SkinControls controls{.form = this,
                                       .ImageBGD = ImageBGD,
                                       .ImageBGDB = ImageBGDB,
@@ -109,7 +108,11 @@ void TfrmMain::loadSkin(const QByteArray& path)
         return;
     }
     auto target = skinTarget();
-    skin::loadSkinPackage(target, path);
+    const skin::SkinLoadResult result = skin::loadSkinPackage(target, path);
+    if (!result.ok()) {
+        fail(result.fatal);
+        return;
+    }
     keepFocusOffHotSpots();
     if (firstPagePending_)
         holdAnimations(true);

@@ -122,6 +122,11 @@ void applyFont(QWidget* w, int size, const QByteArray& face, const FontStyle& st
     w->setFont(font);
 }
 
+// A fatal skin problem: unwinds the load to loadSkinPackage, which names it in the result.
+struct FatalSkinProblem {
+    const char* message;
+};
+
 int randomNumber()
 {
     static std::minstd_rand engine;
@@ -215,7 +220,7 @@ void loadTitleBarMode(SkinTarget& t)
     acceptDropsAndOpenFirstPage(t);
 }
 
-void loadShapedMode(SkinTarget& t, const SkinFile& file)
+void loadShapedMode(SkinTarget& t, const SkinFile& file, std::vector<QByteArray>& skipped)
 {
     auto& c = t.controls;
     auto& f = t.fields;
@@ -226,8 +231,7 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
 
     std::optional<Picture> loaded = loadPicture(file.backgroundImage(), f.skinDir);
     if (!loaded) {
-        t.services.fail(kBadBackgroundImage);
-        return;
+        throw FatalSkinProblem{kBadBackgroundImage};
     }
     Picture background = std::move(*loaded);
     // The outline is the first frame's, whether or not the picture moves.
@@ -259,12 +263,11 @@ void loadShapedMode(SkinTarget& t, const SkinFile& file)
         setTextColor(c.myURLa->lineEdit(), boxColor);
     ok = setupElement(t, kExitPicture, key::kExitButton, file.element(key::kExitButton)) && ok;
     if (!ok) {
-        t.services.fail(kBadFile);
-        return;
+        throw FatalSkinProblem{kBadFile};
     }
     if (auto* exit = qobject_cast<TSkinButton*>(c.ImageExit))
         loadButtonLooks(*exit, file, key::kExitButton, "1", f.skinDir);
-    createSkinButtons(t, file);
+    createSkinButtons(t, file, &skipped);
     setHotSpotsReachable(t, true);
     chainTabOrder(t.buttons, {c.ImageExit, c.myURLa, c.myHTML});
 }
@@ -343,7 +346,7 @@ bool setupElement(SkinTarget& t, int kind, const QByteArray& section, const QByt
     return true;
 }
 
-void createSkinButtons(SkinTarget& t, const SkinFile& file)
+void createSkinButtons(SkinTarget& t, const SkinFile& file, std::vector<QByteArray>* skipped)
 {
     ButtonContext context;
     context.parent = t.controls.form;
@@ -354,7 +357,8 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
     // A button made by this call takes the looks written under the same key as its own line.
     auto add = [&](const char* section, const QByteArray& lookKey, const QByteArray& value) {
         const size_t before = t.buttons.controls(section).size();
-        addSkinButton(t.buttons, context, section, value, tooltipOf(section));
+        if (!addSkinButton(t.buttons, context, section, value, tooltipOf(section)) && skipped)
+            skipped->push_back(QByteArray(section) + ' ' + lookKey);
         const auto made = t.buttons.controls(section);
         if (made.size() > before)
             if (auto* button = qobject_cast<TSkinButton*>(made.back()))
@@ -372,29 +376,35 @@ void createSkinButtons(SkinTarget& t, const SkinFile& file)
     }
 }
 
-void loadSkinPackage(SkinTarget& t, const QByteArray& path)
+SkinLoadResult loadSkinPackage(SkinTarget& t, const QByteArray& path)
 {
     QElapsedTimer timer;
     timer.start();
+    SkinLoadResult result;
     qCInfo(lcSkin) << "reading skin package" << path.constData();
-    if (!platform::fileExists(path)) {
-        t.services.fail(kFileNotExist);
-        return;
+    try {
+        if (!platform::fileExists(path))
+            throw FatalSkinProblem{kFileNotExist};
+        const auto bytes = platform::readWholeFile(path);
+        if (!bytes)
+            throw FatalSkinProblem{kOpenFileError};
+        const SkinFile file(platform::IniFile::fromBytes(*bytes, &platform::skinEncoding()));
+        readStartBlock(t, file);
+        t.fields.musicFile = file.music();
+        BackgroundMusic(t.music).start(t.fields.musicFile);
+        if (t.fields.titleBar != 0)
+            loadTitleBarMode(t);
+        else
+            loadShapedMode(t, file, result.skippedButtons);
+    } catch (const FatalSkinProblem& problem) {
+        qCInfo(lcSkin) << "skin load stopped:" << problem.message;
+        result.fatal = problem.message;
+        return result;
     }
-    const auto bytes = platform::readWholeFile(path);
-    if (!bytes) {
-        t.services.fail(kOpenFileError);
-        return;
-    }
-    const SkinFile file(platform::IniFile::fromBytes(*bytes, &platform::skinEncoding()));
-    readStartBlock(t, file);
-    t.fields.musicFile = file.music();
-    BackgroundMusic(t.music).start(t.fields.musicFile);
-    if (t.fields.titleBar != 0)
-        loadTitleBarMode(t);
-    else
-        loadShapedMode(t, file);
+    for (const QByteArray& button : result.skippedButtons)
+        qCInfo(lcSkin) << "skipped:" << button.constData();
     qCInfo(lcSkin) << "skin load done in" << timer.elapsed() << "ms";
+    return result;
 }
 
 } // namespace skin

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <functional>
+#include <vector>
 
 #include "platform/Media.h"
 #include "skin/SkinButtons.h"
@@ -53,8 +54,6 @@ struct SkinServices {
     std::function<QByteArray(const QByteArray& driveValue)> resolveContentDrive;
     std::function<void(hotspot::Command)> browserCommand;
     std::function<void(TSkinButton*)> jump;
-    // A fatal skin problem: shows the message, then ends the program.
-    std::function<void(const char* message)> fail;
     // Geometry of the primary screen and of the whole virtual desktop (default: the real ones).
     std::function<QRect()> primaryScreen;
     std::function<QRect()> virtualDesktop;
@@ -77,18 +76,28 @@ inline constexpr const char* kBadFile = "Bad file !!!";
 
 enum ElementKind { kStatusLabel = 2, kAddressBox = 3, kBrowser = 4, kExitPicture = 5 };
 
-// Loads the package at path (skinDir + skinFileName) once its version has been accepted. Fatal
-// problems go to services.fail and stop the load; a value the platform cannot convert (a font
-// size, the address box colour, an empty "Background Image") raises, for the standard exception
-// display, and stops the load there.
-void loadSkinPackage(SkinTarget& target, const QByteArray& path);
+// How a load ended. The loader decides nothing about the program: its owner shows a fatal
+// problem's message and ends the program, as the skin rules say.
+struct SkinLoadResult {
+    const char* fatal = nullptr; // kFileNotExist, kOpenFileError, kBadBackgroundImage or kBadFile
+    // Button lines that made no button ("Jump Button 3"): skipped without a message, logged.
+    std::vector<QByteArray> skippedButtons;
+    bool ok() const { return fatal == nullptr; }
+};
+
+// Loads the package at path (skinDir + skinFileName) once its version has been accepted, into the
+// target's controls and fields. A fatal problem stops the load and is named in the result; a
+// value the platform cannot convert (a font size, the address box colour, an empty "Background
+// Image") raises, for the standard exception display, and stops the load there.
+SkinLoadResult loadSkinPackage(SkinTarget& target, const QByteArray& path);
 
 // Applies one element line to one control. False for a bad line (too few items, a non-integer,
 // an exit picture that cannot be loaded); true, with nothing changed, for an empty one.
 bool setupElement(SkinTarget& target, int kind, const QByteArray& section, const QByteArray& value);
 
-// Creates the buttons of a package, in the loader's order.
-void createSkinButtons(SkinTarget& target, const SkinFile& file);
+// Creates the buttons of a package, in the loader's order; the lines that made none are added to
+// skipped.
+void createSkinButtons(SkinTarget& target, const SkinFile& file, std::vector<QByteArray>* skipped = nullptr);
 
 // Places the window by the skin's position keys, or at random when placeOnLoad is off.
 void placeWindow(SkinTarget& target);

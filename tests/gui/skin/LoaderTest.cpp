@@ -189,14 +189,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AddressTooFewItems", "1=a,5,12,40,8,1,0", "1=a,5", skin::kBadFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Loader, ButtonLinesThatMakeNoButtonAreNamedInTheResult)
+{
+    auto t = target();
+    write("Skin.kzp",
+          replaced(replaced(shaped(), "1=b.bmp,1,11,8,8,x", "1=b.bmp,1,11"), "2=b.bmp,20,11", "2=missing.bmp,20,11"));
+    const skin::SkinLoadResult result = skin::loadSkinPackage(t, skinDir + "Skin.kzp");
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.skippedButtons, (std::vector<QByteArray>{"Back Button 1", "Jump Button 2"}));
+    EXPECT_EQ(buttons.count("Jump Button"), 1);
+}
+
 TEST_F(Loader, MissingAndUnreadablePackages)
 {
     auto t = target();
-    skin::loadSkinPackage(t, skinDir + "nothing.kzp");
+    record(skin::loadSkinPackage(t, skinDir + "nothing.kzp"));
     write("locked.kzp", shaped());
     QFile::setPermissions(dir.filePath("locked.kzp"), QFileDevice::Permissions());
     const bool root = QFile(dir.filePath("locked.kzp")).open(QIODevice::ReadOnly);
-    skin::loadSkinPackage(t, skinDir + "locked.kzp");
+    record(skin::loadSkinPackage(t, skinDir + "locked.kzp"));
     if (root)
         EXPECT_EQ(failures, std::vector<std::string>{skin::kFileNotExist});
     else

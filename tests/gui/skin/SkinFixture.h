@@ -44,7 +44,6 @@ protected:
         s.resolveContentDrive = [](const QByteArray& v) { return v.endsWith('\\') ? v : v + "\\"; };
         s.browserCommand = [this](hotspot::Command c) { commands.push_back(hotspot::kindOf(c).commandName); };
         s.jump = [this](TSkinButton* b) { jumps.push_back(b->info()->target); };
-        s.fail = [this](const char* m) { failures.push_back(m); };
         s.primaryScreen = [this] { return screen; };
         s.virtualDesktop = [this] { return desktop; };
         s.random = [this] { return randomValue; };
@@ -81,7 +80,12 @@ protected:
     void load(const QByteArray& packageText)
     {
         auto t = target();
-        skin::loadSkinPackage(t, write("Skin.kzp", packageText));
+        record(skin::loadSkinPackage(t, write("Skin.kzp", packageText)));
+    }
+    void record(const skin::SkinLoadResult& result)
+    {
+        if (result.fatal)
+            failures.push_back(result.fatal);
     }
 
     QTemporaryDir dir;
