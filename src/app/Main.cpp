@@ -2,12 +2,10 @@
 
 #include "app/Config.h"
 #include "app/StartRules.h"
-#include "browse/DownloadDialog.h"
 #include "hotspot/HotSpotKinds.h"
 #include "platform/Application.h"
 #include "platform/Charset.h"
 #include "platform/Convert.h"
-#include "platform/Cursor.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Ini.h"
@@ -15,10 +13,7 @@
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "skin/SkinButtons.h"
-#include "skin/SkinChooser.h"
 #include "skin/SkinFile.h"
-#include "windows/Splash.h"
-#include "windows/Unitinfo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,8 +27,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
-
-TfrmMain* frmMain = nullptr;
 
 namespace {
 
@@ -78,33 +71,10 @@ QLabel* transparentLabel(QWidget* parent)
 
 } // namespace
 
-TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()> terminate)
-{
-    TfrmMainServices s;
-    s.arguments = std::move(arguments);
-    s.programDirectory = programDirectory();
-    s.createBrowser = createWebEngineBrowser;
-    s.createMediaPlayer = platform::createMediaPlayer;
-    s.cursorPosition = platform::cursorPosition;
-    s.terminate = std::move(terminate);
-    s.runOpenDialog = execSkinPackageDialog;
-    s.chooseDownloadPath = browse::execDownloadDialog;
-    s.showSplash = [](const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds) {
-        if (!SplashWin)
-            return;
-        SplashWin->skinDir = skinDir;
-        SplashWin->picturePath = picturePath;
-        SplashWin->displaySeconds = displaySeconds;
-        SplashWin->ShowModal();
-    };
-    return s;
-}
-
 TfrmMain::TfrmMain(TfrmMainServices services, QWidget* parent) :
     QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
     services_(std::move(services))
 {
-    frmMain = this;
     createControls();
     // As with any event handler, an error while creating is shown and the program goes on.
     platform::runShowingExceptions([this] { FormCreate(); });
@@ -114,8 +84,6 @@ TfrmMain::~TfrmMain()
 {
     FormDestroy();
     destroySkinHelpers();
-    if (frmMain == this)
-        frmMain = nullptr;
 }
 
 void TfrmMain::createControls()
@@ -383,11 +351,8 @@ void TfrmMain::Close1Click()
 
 void TfrmMain::Author1Click()
 {
-    if (!Author)
-        return;
-    Author->skinPackage = skinDir + skinFileName;
-    Author->configFile = configFilePath(services_.programDirectory);
-    Author->exec();
+    if (services_.showInformation)
+        services_.showInformation(skinDir + skinFileName, configFilePath(services_.programDirectory));
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

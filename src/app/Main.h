@@ -9,6 +9,7 @@
 #include "browse/WebBrowser.h"
 #include "platform/Media.h"
 #include "skin/SkinLoader.h"
+#include "skin/SkinPicture.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,8 +27,8 @@ class TPictureBox;
 class QMenu;
 class myPlayControl;
 
-// What the main window needs from outside, so tests can hand it fakes. The program passes
-// hostServices(); message boxes and the shell go through the platform's own hooks.
+// What the main window needs from outside, so tests can hand it fakes. The program (TVornaly)
+// passes the real ones; message boxes and the shell go through the platform's own hooks.
 struct TfrmMainServices {
     QList<QByteArray> arguments; // the command line after the program name
     QByteArray programDirectory; // system form, ends with a backslash; holds config.ini
@@ -44,10 +45,11 @@ struct TfrmMainServices {
     // Shows the splash modally with the picture (relative to skinDir) and the seconds.
     std::function<void(const QByteArray& skinDir, const QByteArray& picturePath, const QByteArray& displaySeconds)>
         showSplash;
+    // Shows the information window modally for a skin package and a config.ini (system paths).
+    std::function<void(const QByteArray& skinPackage, const QByteArray& configFile)> showInformation;
+    // Shows a dropped file's picture in the picture window, captioned with its name from the table.
+    std::function<void(skin::Picture picture, const QByteArray& name)> showPicture;
 };
-
-// The real ones: WebEngine, Qt Multimedia, the real cursor, the dialog, SplashWin.
-TfrmMainServices hostServices(QList<QByteArray> arguments, std::function<void()> terminate);
 
 // The skin's state fields (skinDir, startAddress, startAddressPending, placeOnLoad, contentRoot and
 // the skin option values) come from skin::SkinFields, which the skin loader fills.
@@ -169,5 +171,3 @@ private:
     class QTimer* memoryRelease_ = nullptr;
     bool destroyed_ = false;
 };
-
-extern TfrmMain* frmMain;

@@ -6,8 +6,6 @@
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Logging.h"
-#include "skin/PictureBox.h"
-#include "windows/Image.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -58,11 +56,6 @@ void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
 
     // An unknown or broken picture raises the loader's error for the exception display.
     skin::Picture picture = skin::readPicture(file);
-    if (!DemoImage)
-        return;
-    DemoImage->Image->setPicture(std::move(picture));
-    DemoImage->Image->adjustSize();
-    DemoImage->setWindowTitle(platform::fromAnsi(name));
-    DemoImage->show();
-    DemoImage->raise();
+    if (services_.showPicture)
+        services_.showPicture(std::move(picture), name);
 }

@@ -1,7 +1,7 @@
 // Program entry: the application object, the four windows, the message loop.
-#include "app/Main.h"
 #include "app/Config.h"
 #include "app/StartRules.h"
+#include "app/Vornaly.h"
 #include "browse/WebRendering.h"
 #include "platform/Application.h"
 #include "platform/Args.h"
@@ -10,11 +10,7 @@
 #include "platform/Host.h"
 #include "platform/Logging.h"
 #include "platform/Memory.h"
-#include "windows/Image.h"
-#include "windows/Splash.h"
-#include "windows/Unitinfo.h"
 
-#include <QPointer>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -43,26 +39,20 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     };
 
-    QPointer<TfrmMain> mainWindow;
+    std::unique_ptr<TVornaly> program;
     try {
         platform::initializeHost();
         readConfigDrives(programDirectory());
         qCInfo(lcApp).noquote() << "config:" << platform::fromAnsi(configFilePath(programDirectory()));
-        mainWindow = new TfrmMain(hostServices(platform::argumentsFromArgv(argc, argv), terminate));
-        SplashWin = new TSplashWin;
-        Author = new TAuthor;
-        DemoImage = new TDemoImage;
+        program = std::make_unique<TVornaly>(platform::argumentsFromArgv(argc, argv), terminate);
         if (!terminated) {
-            mainWindow->show();
+            program->frmMain->show();
             if (!terminated)
                 app.exec();
         }
     } catch (const std::exception&) {
         platform::Application::showException(std::current_exception());
     }
-    delete mainWindow.data();
-    delete DemoImage;
-    delete Author;
-    delete SplashWin;
+    program.reset();
     return 0;
 }

@@ -4,8 +4,6 @@
 
 #include "skin/PictureBox.h"
 
-TDemoImage* DemoImage = nullptr;
-
 TDemoImage::TDemoImage(QWidget* parent) :
     QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <climits>
 
-TSplashWin* SplashWin = nullptr;
-
 TSplashWin::TSplashWin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("SplashWin"));

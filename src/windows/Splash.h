@@ -28,5 +28,3 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TSplashWin* SplashWin;

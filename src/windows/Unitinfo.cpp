@@ -17,8 +17,6 @@
 #define VORNALY_VERSION "unknown"
 #endif
 
-TAuthor* Author = nullptr;
-
 namespace {
 
 QString orNone(const QByteArray& value)

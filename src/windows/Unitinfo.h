@@ -36,5 +36,3 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TAuthor* Author;

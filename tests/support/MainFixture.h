@@ -49,7 +49,7 @@ protected:
         write(folder + "/index.htm", "<html><title>t</title></html>");
     }
 
-    TfrmMainServices services(QList<QByteArray> args)
+    virtual TfrmMainServices services(QList<QByteArray> args)
     {
         TfrmMainServices s;
         s.arguments = std::move(args);

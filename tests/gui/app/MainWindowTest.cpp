@@ -117,7 +117,6 @@ TEST_F(MainWindow, ExitClosesReleasesAndEnds)
     EXPECT_EQ(terminated, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(frmMain, nullptr);
 }
 
 TEST_F(MainWindow, ExitPictureClickEndsToo)
@@ -194,14 +193,21 @@ protected:
         ASSERT_TRUE(picture.save(host("content/pics/a_big.bmp"), "BMP"));
         write("content/pics/broken.bmp", "not a picture");
         write("skins/default/table.txt", "a.bmp,pics\\a_big.bmp\r\nb.bmp,pics\\broken.bmp\r\nc.bmp,pics\\gone.bmp\r\n");
-        DemoImage = new TDemoImage;
+        DemoImage = std::make_unique<TDemoImage>();
         w = create();
         w->contentRoot = system("content") + "\\";
     }
-    void TearDown() override
+    // The picture window, as the program hands it to the main window.
+    TfrmMainServices services(QList<QByteArray> args) override
     {
-        delete DemoImage;
-        DemoImage = nullptr;
+        TfrmMainServices s = MainWindow::services(std::move(args));
+        s.showPicture = [this](skin::Picture picture, const QByteArray& name) {
+            DemoImage->Image->setPicture(std::move(picture));
+            DemoImage->Image->adjustSize();
+            DemoImage->setWindowTitle(QString::fromLatin1(name));
+            DemoImage->show();
+        };
+        return s;
     }
     void drop(const QString& hostFile)
     {
@@ -214,6 +220,7 @@ protected:
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.get(), &event);
     }
+    std::unique_ptr<TDemoImage> DemoImage;
     std::unique_ptr<TfrmMain> w;
 };
 

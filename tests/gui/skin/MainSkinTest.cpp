@@ -61,9 +61,14 @@ protected:
         s.showSplash = [this](const QByteArray&, const QByteArray& picture, const QByteArray& seconds) {
             splashes.push_back(picture + " " + seconds);
         };
+        s.showPicture = [this](skin::Picture picture, const QByteArray& name) {
+            pictures.push_back({picture.still.size(), name});
+        };
         window = new TfrmMain(std::move(s));
         return *window;
     }
+    // The pictures shown for dropped files: size and caption.
+    std::vector<std::pair<QSize, QByteArray>> pictures;
     std::vector<TSkinButton*> skinButtons() const
     {
         std::vector<TSkinButton*> out;
@@ -143,15 +148,12 @@ TEST_F(MainSkin, DemoPictureTableShowsItsPictureForTheDroppedFile)
     const platform::DriveTable saved = platform::drives();
     const auto config = platform::IniFile::load(systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/config.ini")));
     platform::setDrives(platform::DriveTable::build(platform::MountTable(), config, VORNALY_SOURCE_DIR));
-    TDemoImage picture;
-    DemoImage = &picture;
     TfrmMain& w = start();
     EXPECT_EQ(w.contentRoot, "d:\\");
     w.onFilesDropped({QByteArray(VORNALY_SOURCE_DIR "/skins/default/drop-me.txt")});
-    EXPECT_TRUE(picture.isVisible());
-    EXPECT_EQ(picture.windowTitle(), "pictures\\dropped.bmp");
-    EXPECT_EQ(picture.Image->pixmap().size(), QSize(200, 100));
-    DemoImage = nullptr;
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].second, "pictures\\dropped.bmp");
+    EXPECT_EQ(pictures[0].first, QSize(200, 100));
     platform::setDrives(saved);
 }
 
