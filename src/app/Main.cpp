@@ -83,7 +83,11 @@ TfrmMain::TfrmMain(TfrmMainServices services, QWidget* parent) :
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
-    destroySkinHelpers();
+}
+
+TfrmMain::Controls TfrmMain::controls() const
+{
+    return {ImageBGD, myURLs, ImageExit, ImageBGDB, myURLa, myHTML, PopupMenu1, Author1, Skin1, Close1};
 }
 
 void TfrmMain::createControls()
@@ -153,6 +157,7 @@ void TfrmMain::createControls()
     connect(myHTML, &TWebBrowser_V1::DocumentComplete, this, &TfrmMain::firstPageDone);
 
     createPopupMenu();
+    createSkinTarget();
 
     // Made when first needed: building a file dialog costs tens of milliseconds before the first
     // page could start loading, and most runs never open it.
@@ -190,9 +195,9 @@ void TfrmMain::connectBrowser()
 
 void TfrmMain::FormCreate()
 {
-    splashPending = true;
-    placeOnLoad = true;
-    startAddressPending = true;
+    state_.splashPending = true;
+    skin_.placeOnLoad = true;
+    skin_.startAddressPending = true;
 
     myURLs->hide();
     myURLs->clear();
@@ -205,24 +210,24 @@ void TfrmMain::FormCreate()
     ImageExit->show();
     ImageExit->setScaledContents(true);
 
-    skinDir.clear();
-    dragging = false;
-    createSkinHelpers();
-    startAddress.clear();
+    skin_.skinDir.clear();
+    state_.dragging = false;
+    skin_.startAddress.clear();
 
-    StartParameters params{skinDir, skinFileName, startAddress, tableFileName, splashPending, placeOnLoad};
+    StartParameters params{skin_.skinDir,        state_.skinFileName,  skin_.startAddress,
+                           state_.tableFileName, state_.splashPending, skin_.placeOnLoad};
     StartEnvironment env;
     env.fileExists = [](const QByteArray& path) { return platform::fileExists(path); };
     env.locateSkinPackage = [this] { return locateSkinPackage(services_.programDirectory); };
     env.currentDirectory = [] { return platform::currentDirectory(); };
     env.toSystemPath = [](const QByteArray& path) { return platform::toSystemPath(path); };
     const StartDecision decision = applyStartRules(services_.arguments, env, params);
-    skinDir = params.skinDir;
-    skinFileName = params.skinFileName;
-    startAddress = params.startAddress;
-    tableFileName = params.tableFileName;
-    splashPending = params.splashPending;
-    placeOnLoad = params.placeOnLoad;
+    skin_.skinDir = params.skinDir;
+    state_.skinFileName = params.skinFileName;
+    skin_.startAddress = params.startAddress;
+    state_.tableFileName = params.tableFileName;
+    state_.splashPending = params.splashPending;
+    skin_.placeOnLoad = params.placeOnLoad;
 
     if (decision == StartDecision::chooseSkin && !chooseSkinPackage()) {
         qCInfo(lcApp) << "start: no skin package";
@@ -230,8 +235,8 @@ void TfrmMain::FormCreate()
         services_.terminate();
         return;
     }
-    qCInfo(lcApp).noquote() << "start: skin package" << platform::fromAnsi(skinDir + skinFileName);
-    loadSkin(skinDir + skinFileName);
+    qCInfo(lcApp).noquote() << "start: skin package" << platform::fromAnsi(skin_.skinDir + state_.skinFileName);
+    loadSkin(skin_.skinDir + state_.skinFileName);
 }
 
 void TfrmMain::firstPageDone()
@@ -260,20 +265,20 @@ void TfrmMain::scheduleMemoryRelease()
 
 void TfrmMain::FormShow()
 {
-    if (!splashPending)
+    if (!state_.splashPending)
         return;
-    splashPending = false;
-    if (startSize == -1 && titleBar == 1)
+    state_.splashPending = false;
+    if (skin_.startSize == -1 && skin_.titleBar == 1)
         return;
 
-    const auto decision = skin::decideSplash(skin::SkinFile::load(skinDir + skinFileName), skinDir,
+    const auto decision = skin::decideSplash(skin::SkinFile::load(skin_.skinDir + state_.skinFileName), skin_.skinDir,
                                              [](const QByteArray& path) { return platform::fileExists(path); });
     if (!decision.show)
         return;
     try {
         qCInfo(lcApp).noquote() << "splash:" << platform::fromAnsi(decision.picture) << "for" << decision.seconds
                                 << "s";
-        services_.showSplash(skinDir, decision.picture, QByteArray::number(decision.seconds));
+        services_.showSplash(skin_.skinDir, decision.picture, QByteArray::number(decision.seconds));
     } catch (const std::exception& e) {
         // A splash that cannot be shown is simply left out.
         qCInfo(lcApp) << "splash left out:" << e.what();
@@ -322,24 +327,24 @@ void TfrmMain::ImageBGDMouseDown(Qt::MouseButton Button, int, int)
 {
     if (Button != Qt::LeftButton)
         return;
-    dragOrigin = services_.cursorPosition();
-    dragging = true;
+    state_.dragOrigin = services_.cursorPosition();
+    state_.dragging = true;
 }
 
 void TfrmMain::ImageBGDMouseMove(Qt::MouseButtons Shift, int, int)
 {
-    if (!(Shift & Qt::LeftButton) || !dragging)
+    if (!(Shift & Qt::LeftButton) || !state_.dragging)
         return;
     const QPoint p = services_.cursorPosition();
-    move(x() + (p.x() - dragOrigin.x()), y());
-    move(x(), y() + (p.y() - dragOrigin.y()));
+    move(x() + (p.x() - state_.dragOrigin.x()), y());
+    move(x(), y() + (p.y() - state_.dragOrigin.y()));
     repaint();
-    dragOrigin = p;
+    state_.dragOrigin = p;
 }
 
 void TfrmMain::ImageBGDMouseUp(Qt::MouseButton, int, int)
 {
-    dragging = false;
+    state_.dragging = false;
 }
 
 void TfrmMain::Close1Click()
@@ -352,7 +357,7 @@ void TfrmMain::Close1Click()
 void TfrmMain::Author1Click()
 {
     if (services_.showInformation)
-        services_.showInformation(skinDir + skinFileName, configFilePath(services_.programDirectory));
+        services_.showInformation(skin_.skinDir + state_.skinFileName, configFilePath(services_.programDirectory));
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -41,24 +41,24 @@ void TfrmMain::dispatchJump(QObject* Sender)
     if (!info)
         return;
     const browse::JumpEntry entry{info->target, info->parameters, info->autoSearch};
-    const browse::JumpDecision decision = browse::decideJump(entry, skinDir, resolveRelativePath);
+    const browse::JumpDecision decision = browse::decideJump(entry, skin_.skinDir, resolveRelativePath);
     browse::WidgetJumpHost host(*myHTML, *myURLa, *myURLs, *ImageBGD,
                                 [this](const QByteArray& fileName, const QByteArray& root, QByteArray& found) {
-                                    foundDirectory.clear();
-                                    fileFound = false;
+                                    state_.foundDirectory.clear();
+                                    state_.fileFound = false;
                                     searchFromRoot(fileName, root);
-                                    found = foundDirectory;
-                                    return fileFound;
+                                    found = state_.foundDirectory;
+                                    return state_.fileFound;
                                 });
     browse::executeJump(decision, host);
 }
 
 void TfrmMain::searchFromRoot(const QByteArray& fileName, const QByteArray& startDirectory)
 {
-    browse::TSearchResult result{fileFound, foundDirectory};
+    browse::TSearchResult result{state_.fileFound, state_.foundDirectory};
     browse::searchHostKeepingWindowPainted(fileName, startDirectory, result);
-    fileFound = result.fileFound;
-    foundDirectory = result.foundDirectory;
+    state_.fileFound = result.fileFound;
+    state_.foundDirectory = result.foundDirectory;
 }
 
 void TfrmMain::WebBrowser_V11StatusTextChange(const QString& Text)
@@ -73,7 +73,7 @@ void TfrmMain::WebBrowser_V11TitleChange(const QString&)
 
 bool TfrmMain::myHTMLNewWindow(const QString& URL)
 {
-    return browse::openNewWindowRequest(URL, skinDir + skinFileName);
+    return browse::openNewWindowRequest(URL, skin_.skinDir + state_.skinFileName);
 }
 
 QString TfrmMain::myHTMLFileDownload(const QString&, const QString& ProposedPath)

@@ -48,9 +48,9 @@ void TfrmMain::onFilesDropped(const QList<QByteArray>& hostPaths)
         return;
     const QByteArray path = platform::toSystemPath(hostPaths.first()).left(259);
     const QByteArray key = path.mid(path.lastIndexOf('\\') + 1);
-    const QByteArray name = lookUpPictureName(key, skinDir, tableFileName);
+    const QByteArray name = lookUpPictureName(key, skin_.skinDir, state_.tableFileName);
     qCInfo(lcApp).noquote() << "dropped:" << platform::fromAnsi(key) << "->" << platform::fromAnsi(name);
-    const QByteArray file = platform::joinPath(contentRoot, name);
+    const QByteArray file = platform::joinPath(skin_.contentRoot, name);
     if (!platform::fileExists(file))
         return;
 

@@ -20,20 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 
-void TfrmMain::createSkinHelpers()
-{
-    skin::registerPictureFormats();
-    if (!myPlayControl)
-        myPlayControl = new ::myPlayControl;
-}
-
-void TfrmMain::destroySkinHelpers()
-{
-    // The buttons are children of the window and go with it; the registry only forgets them.
-    delete myPlayControl;
-    myPlayControl = nullptr;
-}
-
 bool TfrmMain::chooseSkinPackage()
 {
     if (!OpenDialog1) {
@@ -44,8 +30,8 @@ bool TfrmMain::chooseSkinPackage()
     if (!chosen)
         return false;
     const ChosenPackage package = splitChosenPackage(*chosen);
-    skinDir = package.skinDir;
-    skinFileName = package.skinFileName;
+    skin_.skinDir = package.skinDir;
+    state_.skinFileName = package.skinFileName;
     return true;
 }
 
@@ -53,8 +39,8 @@ void TfrmMain::Skin1Click()
 {
     if (!chooseSkinPackage())
         return;
-    placeOnLoad = true;
-    loadSkin(skinDir + skinFileName);
+    skin_.placeOnLoad = true;
+    loadSkin(skin_.skinDir + state_.skinFileName);
 }
 
 bool TfrmMain::skinVersionAccepted(const QByteArray& path)
@@ -78,9 +64,10 @@ void TfrmMain::fail(const char* message)
     services_.terminate();
 }
 
-skin::SkinTarget TfrmMain::skinTarget()
+void TfrmMain::createSkinTarget()
 {
-    createSkinHelpers();
+    skin::registerPictureFormats();
+    myPlayControl = std::make_unique<::myPlayControl>();
     skin::SkinServices services;
     services.navigateTo = [this](const QByteArray& address) { navigateTo(address); };
     services.resolveContentDrive = [](const QByteArray& value) { return browse::resolveContentDrive(value); };
@@ -93,11 +80,11 @@ skin::SkinTarget TfrmMain::skinTarget()
                                       .myURLa = myURLa,
                                       .ImageExit = ImageExit,
                                       .myHTML = myHTML};
-    return skin::SkinTarget{.controls = controls,
-                            .fields = *this,
-                            .buttons = *myPlayControl,
-                            .music = musicBGD.get(),
-                            .services = std::move(services)};
+    target_ = std::make_unique<skin::SkinTarget>(skin::SkinTarget{.controls = controls,
+                                                                  .fields = skin_,
+                                                                  .buttons = *myPlayControl,
+                                                                  .music = musicBGD.get(),
+                                                                  .services = std::move(services)});
 }
 
 void TfrmMain::loadSkin(const QByteArray& path)
@@ -107,8 +94,7 @@ void TfrmMain::loadSkin(const QByteArray& path)
         fail("This version is invalid !!!");
         return;
     }
-    auto target = skinTarget();
-    const skin::SkinLoadResult result = skin::loadSkinPackage(target, path);
+    const skin::SkinLoadResult result = skin::loadSkinPackage(*target_, path);
     if (!result.ok()) {
         fail(result.fatal);
         return;
@@ -118,24 +104,6 @@ void TfrmMain::loadSkin(const QByteArray& path)
         holdAnimations(true);
     else
         scheduleMemoryRelease();
-}
-
-bool TfrmMain::setupElement(int kind, const QByteArray& section, const QByteArray& value)
-{
-    auto target = skinTarget();
-    return skin::setupElement(target, kind, section, value);
-}
-
-bool TfrmMain::addSkinButton(const QByteArray& section, const QByteArray& value, const QByteArray& tooltip)
-{
-    createSkinHelpers();
-    skin::ButtonContext context;
-    context.parent = this;
-    context.skinDir = skinDir;
-    context.baseTop = baseTop;
-    context.browserCommand = skinTarget().services.browserCommand;
-    context.jump = [this](TSkinButton* button) { dispatchJump(button); };
-    return ::addSkinButton(*myPlayControl, context, section, value, tooltip);
 }
 
 void TfrmMain::musicBGDNotify(platform::MediaNotifyValue NotifyValue)

@@ -24,21 +24,21 @@ TEST_F(MainStart, LoadsThePackageConfigNames)
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
     EXPECT_EQ(terminated, 0);
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(w->skinDir, system("skins/default") + "\\");
-    EXPECT_EQ(w->skinFileName, "Skin.kzp");
+    EXPECT_EQ(w->skinValues().skinDir, system("skins/default") + "\\");
+    EXPECT_EQ(w->state().skinFileName, "Skin.kzp");
     EXPECT_EQ(browser().navigations(), QStringList{pageOf("skins/default")});
-    EXPECT_FALSE(w->startAddressPending);
-    EXPECT_TRUE(w->splashPending);
-    EXPECT_TRUE(w->placeOnLoad);
+    EXPECT_FALSE(w->skinValues().startAddressPending);
+    EXPECT_TRUE(w->state().splashPending);
+    EXPECT_TRUE(w->skinValues().placeOnLoad);
     EXPECT_TRUE(w->acceptDrops());
     // The stored layout as the start leaves it before a skin places anything.
-    EXPECT_FALSE(w->myURLs->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->myURLa->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->myHTML->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->ImageBGD->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->ImageBGDB->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->ImageExit->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->ImageExit->hasScaledContents());
+    EXPECT_FALSE(w->controls().myURLs->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->controls().myURLa->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->controls().myHTML->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->controls().ImageBGD->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->controls().ImageBGDB->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->controls().ImageExit->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->controls().ImageExit->hasScaledContents());
 }
 
 TEST_F(MainStart, NoPackageAndChooserCancelledSaysByeBye)
@@ -67,7 +67,7 @@ TEST_F(MainStart, ChosenPackageIsLoaded)
     chosen = system("picked/Skin.kzp");
     auto w = create();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(w->skinDir, system("picked") + "\\");
+    EXPECT_EQ(w->skinValues().skinDir, system("picked") + "\\");
     EXPECT_EQ(browser().navigations(), QStringList{pageOf("picked")});
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(terminated, 0);
@@ -79,9 +79,9 @@ TEST_F(MainStart, FurtherWindowOptions)
     writeSkin("other", "1.0.0");
     auto w = create({"-j", system("other/Skin.kzp"), "-u", "about:blank"});
     EXPECT_EQ(browser().navigations(), QStringList{"about:blank"});
-    EXPECT_FALSE(w->splashPending);
-    EXPECT_FALSE(w->placeOnLoad);
-    EXPECT_EQ(w->tableFileName, "table.txt");
+    EXPECT_FALSE(w->state().splashPending);
+    EXPECT_FALSE(w->skinValues().placeOnLoad);
+    EXPECT_EQ(w->state().tableFileName, "table.txt");
 }
 
 struct VersionCase {
@@ -186,7 +186,7 @@ TEST_F(MainStart, FirstPageFromTheCommandLineReplacesTheSkins)
     writeSkin("skins/default", "1.0.0");
     auto w = create({"-u", "about:blank"});
     EXPECT_EQ(browser().navigations(), QStringList{"about:blank"});
-    EXPECT_EQ(w->startAddress, "about:blank");
+    EXPECT_EQ(w->skinValues().startAddress, "about:blank");
 }
 
 // The splash decision of the first show.
@@ -214,10 +214,10 @@ TEST_P(SplashDecision, ShowsOnlyAnExistingPictureForPositiveSeconds)
     w->show();
     EXPECT_EQ(splashes.size(), c.shown ? 1u : 0u);
     if (c.shown) {
-        EXPECT_EQ(splashes[0][0], w->skinDir);
+        EXPECT_EQ(splashes[0][0], w->skinValues().skinDir);
         EXPECT_EQ(splashes[0][1], "open.bmp");
     }
-    EXPECT_FALSE(w->splashPending);
+    EXPECT_FALSE(w->state().splashPending);
     EXPECT_TRUE(messages.errors.isEmpty());
     // Shown again (after a minimise, say): never a second splash.
     w->hide();
@@ -240,14 +240,14 @@ INSTANTIATE_TEST_SUITE_P(Splash, SplashDecision,
 TEST_F(MainStart, NoSplashForAMinimisedTitleBarSkin)
 {
     writeConfig("skins\\default");
-    writeSkin("skins/default", "1.0.0", "[Openning Pic]\r\n1=open.bmp\r\n2=5\r\n");
+    writeSkin("skins/default", "1.0.0", "[Openning Pic]\r\n1=open.bmp\r\n2=5\r\n[Start Option]\r\nStartSize=-1\r\n");
     write("skins/default/open.bmp", "BM");
     auto w = create();
-    w->startSize = -1;
-    w->titleBar = 1;
+    ASSERT_EQ(w->skinValues().startSize, -1);
+    ASSERT_EQ(w->skinValues().titleBar, 1);
     w->show();
     EXPECT_TRUE(splashes.empty());
-    EXPECT_FALSE(w->splashPending);
+    EXPECT_FALSE(w->state().splashPending);
 }
 
 TEST_F(MainStart, FurtherWindowNeverShowsTheSplash)

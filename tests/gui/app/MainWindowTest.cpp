@@ -38,13 +38,13 @@ TEST_F(MainWindow, StoredLayout)
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w->size(), QSize(769, 288));
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(w->ImageExit->toolTip(), "exit");
-    EXPECT_EQ(w->ImageExit->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(w->myURLa->isEditable());
-    EXPECT_EQ(w->myURLa->font().pixelSize(), 19);
+    EXPECT_EQ(w->controls().ImageExit->toolTip(), "exit");
+    EXPECT_EQ(w->controls().ImageExit->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(w->controls().myURLa->isEditable());
+    EXPECT_EQ(w->controls().myURLa->font().pixelSize(), 19);
 
     QStringList entries;
-    for (QAction* a : w->PopupMenu1->actions())
+    for (QAction* a : w->controls().PopupMenu1->actions())
         entries << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(entries, (QStringList{"Information", "-", "Select Skin", "-", "Exit"}));
 }
@@ -55,21 +55,21 @@ TEST_F(MainWindow, DragMovesByTheCursorMovement)
     w->move(100, 100);
     cursor = {500, 500};
     w->ImageBGDMouseDown(Qt::LeftButton, 3, 4);
-    EXPECT_TRUE(w->dragging);
+    EXPECT_TRUE(w->state().dragging);
     cursor = {510, 495};
     w->ImageBGDMouseMove(Qt::LeftButton, 0, 0);
     EXPECT_EQ(w->pos(), QPoint(110, 95));
     cursor = {530, 515};
     w->ImageBGDMouseMove(Qt::LeftButton | Qt::RightButton, 0, 0);
     EXPECT_EQ(w->pos(), QPoint(130, 115));
-    EXPECT_EQ(w->dragOrigin, QPoint(530, 515));
+    EXPECT_EQ(w->state().dragOrigin, QPoint(530, 515));
 
     // Without the left button held nothing moves, and any release ends the drag.
     cursor = {600, 600};
     w->ImageBGDMouseMove(Qt::RightButton, 0, 0);
     EXPECT_EQ(w->pos(), QPoint(130, 115));
     w->ImageBGDMouseUp(Qt::MiddleButton, 0, 0);
-    EXPECT_FALSE(w->dragging);
+    EXPECT_FALSE(w->state().dragging);
     w->ImageBGDMouseMove(Qt::LeftButton, 0, 0);
     EXPECT_EQ(w->pos(), QPoint(130, 115));
 }
@@ -80,7 +80,7 @@ TEST_F(MainWindow, OnlyALeftPressOnTheSkinPictureStartsADrag)
     w->move(50, 60);
     cursor = {10, 10};
     w->ImageBGDMouseDown(Qt::RightButton, 0, 0);
-    EXPECT_FALSE(w->dragging);
+    EXPECT_FALSE(w->state().dragging);
     cursor = {40, 40};
     w->ImageBGDMouseMove(Qt::LeftButton, 0, 0);
     EXPECT_EQ(w->pos(), QPoint(50, 60));
@@ -89,30 +89,30 @@ TEST_F(MainWindow, OnlyALeftPressOnTheSkinPictureStartsADrag)
 TEST_F(MainWindow, MouseEventsOnTheSkinPictureReachTheHandlers)
 {
     auto w = create();
-    w->ImageBGD->setGeometry(0, 0, 200, 100);
-    w->ImageBGD->show();
+    w->controls().ImageBGD->setGeometry(0, 0, 200, 100);
+    w->controls().ImageBGD->show();
     w->move(20, 20);
     cursor = {300, 300};
     const QPointF inside(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, inside, w->ImageBGD->mapToGlobal(inside), Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, inside, w->controls().ImageBGD->mapToGlobal(inside), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w->ImageBGD, &press);
+    QApplication::sendEvent(w->controls().ImageBGD, &press);
     cursor = {307, 302};
-    QMouseEvent move(QEvent::MouseMove, inside, w->ImageBGD->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,
+    QMouseEvent move(QEvent::MouseMove, inside, w->controls().ImageBGD->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(w->ImageBGD, &move);
+    QApplication::sendEvent(w->controls().ImageBGD, &move);
     EXPECT_EQ(w->pos(), QPoint(27, 22));
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, w->ImageBGD->mapToGlobal(inside), Qt::LeftButton,
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, w->controls().ImageBGD->mapToGlobal(inside), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->ImageBGD, &release);
-    EXPECT_FALSE(w->dragging);
+    QApplication::sendEvent(w->controls().ImageBGD, &release);
+    EXPECT_FALSE(w->state().dragging);
 }
 
 TEST_F(MainWindow, ExitClosesReleasesAndEnds)
 {
     QPointer<TfrmMain> w = create().release();
     w->show();
-    w->Close1->trigger();
+    w->controls().Close1->trigger();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(terminated, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -123,10 +123,10 @@ TEST_F(MainWindow, ExitPictureClickEndsToo)
 {
     QPointer<TfrmMain> w = create().release();
     w->show();
-    w->ImageExit->setGeometry(10, 10, 20, 20);
-    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), w->ImageExit->mapToGlobal(QPointF(5, 5)),
+    w->controls().ImageExit->setGeometry(10, 10, 20, 20);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), w->controls().ImageExit->mapToGlobal(QPointF(5, 5)),
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->ImageExit, &click);
+    QApplication::sendEvent(w->controls().ImageExit, &click);
     EXPECT_EQ(terminated, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
@@ -167,19 +167,19 @@ TEST_F(MainWindow, MusicAndAnimationsWaitForTheFirstPage)
 {
     auto w = create();
     EXPECT_TRUE(player->startHeld());
-    EXPECT_TRUE(w->ImageBGD->animationHeld());
-    EXPECT_TRUE(w->ImageExit->animationHeld());
+    EXPECT_TRUE(w->controls().ImageBGD->animationHeld());
+    EXPECT_TRUE(w->controls().ImageExit->animationHeld());
     browser().raiseDocumentComplete(QStringLiteral("file:///nowhere.htm"), false);
     EXPECT_FALSE(player->startHeld());
-    EXPECT_FALSE(w->ImageBGD->animationHeld());
-    EXPECT_FALSE(w->ImageExit->animationHeld());
-    w->loadSkin(w->skinDir + w->skinFileName);
-    EXPECT_FALSE(w->ImageExit->animationHeld());
+    EXPECT_FALSE(w->controls().ImageBGD->animationHeld());
+    EXPECT_FALSE(w->controls().ImageExit->animationHeld());
+    w->loadSkin(w->skinValues().skinDir + w->state().skinFileName);
+    EXPECT_FALSE(w->controls().ImageExit->animationHeld());
 
     auto unloaded = create();
     EXPECT_TRUE(player->startHeld());
-    EXPECT_TRUE(unloaded->ImageExit->animationHeld());
-    EXPECT_TRUE(waitUntil([&] { return !player->startHeld() && !unloaded->ImageExit->animationHeld(); }));
+    EXPECT_TRUE(unloaded->controls().ImageExit->animationHeld());
+    EXPECT_TRUE(waitUntil([&] { return !player->startHeld() && !unloaded->controls().ImageExit->animationHeld(); }));
 }
 
 class DroppedFiles : public MainWindow {
@@ -194,8 +194,10 @@ protected:
         write("content/pics/broken.bmp", "not a picture");
         write("skins/default/table.txt", "a.bmp,pics\\a_big.bmp\r\nb.bmp,pics\\broken.bmp\r\nc.bmp,pics\\gone.bmp\r\n");
         DemoImage = std::make_unique<TDemoImage>();
+        // Dropped pictures are looked for below the skin's content root.
+        writeSkin("skins/default", "1.0.0", "[CDWEB]\r\nDrive=" + system("content") + "\r\n");
         w = create();
-        w->contentRoot = system("content") + "\\";
+        ASSERT_EQ(w->skinValues().contentRoot, system("content") + "\\");
     }
     // The picture window, as the program hands it to the main window.
     TfrmMainServices services(QList<QByteArray> args) override
@@ -279,7 +281,8 @@ TEST_F(DroppedFiles, TableAndPictureNamedTheLinuxWayFromTheRoot)
 {
     const QByteArray picture = QFile::encodeName(host("content/pics/a_big.bmp"));
     write("elsewhere/linux.txt", "d.bmp," + picture + "\r\n");
-    w->tableFileName = QFile::encodeName(host("elsewhere/linux.txt"));
+    w = create({"-t", QFile::encodeName(host("elsewhere/linux.txt"))});
+    ASSERT_EQ(w->state().tableFileName, QFile::encodeName(host("elsewhere/linux.txt")));
     drop("/x/d.bmp");
     ASSERT_TRUE(DemoImage->isVisible());
     EXPECT_EQ(DemoImage->windowTitle(), QFile::decodeName(picture));

@@ -23,14 +23,14 @@ protected:
         writeSkin("my skins/default", "1.0.0");
         w = create();
         ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
-        ASSERT_EQ(w->skinDir, system("my skins/default") + "\\");
+        ASSERT_EQ(w->skinValues().skinDir, system("my skins/default") + "\\");
     }
 
     QStringList items() const
     {
         QStringList list;
-        for (int i = 0; i < w->myURLa->count(); ++i)
-            list << w->myURLa->itemText(i);
+        for (int i = 0; i < w->controls().myURLa->count(); ++i)
+            list << w->controls().myURLa->itemText(i);
         return list;
     }
     void show(const QString& location, const QString& title = "t")
@@ -56,24 +56,24 @@ protected:
 TEST_F(BrowseMain, AddressBoxHoldsEachAddressOnceAsFirstSeen)
 {
     show("http://a.example/");
-    EXPECT_EQ(w->myURLa->currentText(), "http://a.example/");
+    EXPECT_EQ(w->controls().myURLa->currentText(), "http://a.example/");
     show("HTTP://A.EXAMPLE/");
-    EXPECT_EQ(w->myURLa->currentText(), "HTTP://A.EXAMPLE/");
+    EXPECT_EQ(w->controls().myURLa->currentText(), "HTTP://A.EXAMPLE/");
     // A page that changes its title again and again adds nothing.
     for (const char* title : {"one", "two", "three"})
         show("http://b.example/", title);
     EXPECT_EQ(items(), (QStringList{"http://a.example/", "http://b.example/"}));
     // Whatever the user was typing gives way to the page shown.
-    w->myURLa->setEditText("half typed");
+    w->controls().myURLa->setEditText("half typed");
     show("http://a.example/");
-    EXPECT_EQ(w->myURLa->currentText(), "http://a.example/");
+    EXPECT_EQ(w->controls().myURLa->currentText(), "http://a.example/");
     // The same address again leaves the box as it is, the user's selection included.
-    w->myURLa->lineEdit()->selectAll();
+    w->controls().myURLa->lineEdit()->selectAll();
     show("http://a.example/", "a new title");
-    EXPECT_EQ(w->myURLa->lineEdit()->selectedText(), "http://a.example/");
+    EXPECT_EQ(w->controls().myURLa->lineEdit()->selectedText(), "http://a.example/");
     // Blank addresses are shown but never kept; a longer address containing another is its own.
     show(" \t");
-    EXPECT_EQ(w->myURLa->currentText(), " \t");
+    EXPECT_EQ(w->controls().myURLa->currentText(), " \t");
     show("");
     show("http://a.example/x");
     EXPECT_EQ(items(), (QStringList{"http://a.example/", "http://b.example/", "http://a.example/x"}));
@@ -82,8 +82,8 @@ TEST_F(BrowseMain, AddressBoxHoldsEachAddressOnceAsFirstSeen)
 TEST_F(BrowseMain, StatusLabelShowsTheTextAsItStands)
 {
     browser().raiseStatusText("<b>Done</b> & <i>more</i>");
-    EXPECT_EQ(w->myURLs->text(), "<b>Done</b> & <i>more</i>");
-    EXPECT_EQ(w->myURLs->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->controls().myURLs->text(), "<b>Done</b> & <i>more</i>");
+    EXPECT_EQ(w->controls().myURLs->textFormat(), Qt::PlainText);
 }
 
 TEST_F(BrowseMain, NewWindowRequestStartsThisProgramWithAnArgumentList)
@@ -115,8 +115,8 @@ TEST_F(BrowseMain, PageJumpsShowAndOpenTheAddress)
 {
     ScopedFakeShell shell;
     jump("FILE:index.htm", "");
-    const QString shown = QString::fromUtf8("file:\\" + w->skinDir + "index.htm");
-    EXPECT_EQ(w->myURLa->currentText(), shown);
+    const QString shown = QString::fromUtf8("file:\\" + w->skinValues().skinDir + "index.htm");
+    EXPECT_EQ(w->controls().myURLa->currentText(), shown);
     EXPECT_EQ(browser().navigations().last(),
               "file://" + QFileInfo(host("my skins/default/index.htm")).absoluteFilePath().replace(" ", "%20"));
     jump("HTML:http://i.example/", "I:");
@@ -124,7 +124,7 @@ TEST_F(BrowseMain, PageJumpsShowAndOpenTheAddress)
     EXPECT_EQ(shell.executed[0].file, "iexplore.exe");
     EXPECT_EQ(shell.executed[0].parameters, "http://i.example/");
     jump("html:x.htm", "H:");
-    EXPECT_EQ(w->myURLa->currentText(), "html:x.htm");
+    EXPECT_EQ(w->controls().myURLa->currentText(), "html:x.htm");
     EXPECT_EQ(browser().navigations().last(), "html:x.htm");
 }
 
@@ -156,17 +156,17 @@ TEST_F(BrowseSearch, FailedStartFoundBelowDriveCStartsFromItsDirectory)
     shell.result = platform::kShellFileNotFound;
     jump("EXE :Q:\\gone\\tool.sh", "a.txt  b.txt", true);
     ASSERT_EQ(shell.executed.size(), 2u);
-    const QByteArray params = " " + w->skinDir + "a.txt " + w->skinDir + " " + w->skinDir + "b.txt";
+    const QByteArray params = " " + w->skinValues().skinDir + "a.txt " + w->skinValues().skinDir + " " + w->skinValues().skinDir + "b.txt";
     EXPECT_EQ(shell.executed[0].file, "Q:\\gone\\tool.sh");
     EXPECT_EQ(shell.executed[0].parameters, params);
     EXPECT_EQ(shell.executed[0].directory, "");
     EXPECT_EQ(shell.executed[1].file, "tool.sh");
     EXPECT_EQ(shell.executed[1].parameters, params);
     EXPECT_EQ(shell.executed[1].directory, "C:\\apps\\bin\\");
-    EXPECT_TRUE(w->fileFound);
-    EXPECT_EQ(w->foundDirectory, "C:\\apps\\bin\\");
-    EXPECT_EQ(w->myURLs->text(), browse::kSearchNotice);
-    EXPECT_NE(w->ImageBGD->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(w->state().fileFound);
+    EXPECT_EQ(w->state().foundDirectory, "C:\\apps\\bin\\");
+    EXPECT_EQ(w->controls().myURLs->text(), browse::kSearchNotice);
+    EXPECT_NE(w->controls().ImageBGD->cursor().shape(), Qt::WaitCursor);
     EXPECT_TRUE(messages.texts.isEmpty());
     // The process stays where the walk left it.
     EXPECT_EQ(QDir::currentPath(), QFileInfo(host("cdrive/apps/bin")).canonicalFilePath());
@@ -176,12 +176,14 @@ TEST_F(BrowseSearch, NothingFoundSaysSo)
 {
     ScopedFakeShell shell;
     shell.result = platform::kShellFileNotFound;
-    w->fileFound = true;
-    w->foundDirectory = "stale";
+    // A search before this one found its program.
+    jump("EXE :Q:\\gone\\tool.sh", "", true);
+    ASSERT_TRUE(w->state().fileFound);
+    shell.executed.clear();
     jump("EXE::C:\\gone\\missing.exe", "", true);
     EXPECT_EQ(shell.executed.size(), 1u);
-    EXPECT_FALSE(w->fileFound);
-    EXPECT_EQ(w->foundDirectory, "");
+    EXPECT_FALSE(w->state().fileFound);
+    EXPECT_EQ(w->state().foundDirectory, "");
     EXPECT_EQ(messages.texts, QStringList{"can't find missing.exe"});
 }
 
@@ -189,10 +191,10 @@ TEST_F(BrowseSearch, FailedStartWithoutSearchDoesNothingMore)
 {
     ScopedFakeShell shell;
     shell.result = platform::kShellFileNotFound;
-    const QString status = w->myURLs->text();
+    const QString status = w->controls().myURLs->text();
     jump("EXE::tool.sh", "x", false);
     EXPECT_EQ(shell.executed.size(), 1u);
-    EXPECT_EQ(w->myURLs->text(), status);
+    EXPECT_EQ(w->controls().myURLs->text(), status);
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 

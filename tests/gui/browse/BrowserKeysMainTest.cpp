@@ -96,7 +96,7 @@ TEST_F(BrowserKeysMain, KeysThePageLeftBecomeBrowserCommands)
     };
     for (const Case& c : cases) {
         browser().calls.clear();
-        const bool taken = press(w->myHTML, c.key, c.modifiers);
+        const bool taken = press(w->controls().myHTML, c.key, c.modifiers);
         if (c.call) {
             EXPECT_EQ(browser().calls, QStringList{c.call}) << c.call;
             EXPECT_TRUE(taken) << c.call;
@@ -110,32 +110,32 @@ TEST_F(BrowserKeysMain, KeysThePageLeftBecomeBrowserCommands)
 TEST_F(BrowserKeysMain, KeysTakeTheSamePathAsTheSkinButtons)
 {
     // The skin's Back button and Alt+Left end in the same command, from anywhere on the window.
-    const auto buttons = w->myPlayControl->controls("Back Button");
+    const auto buttons = w->hotSpots().controls("Back Button");
     ASSERT_EQ(buttons.size(), 1u);
     auto* back = qobject_cast<TSkinButton*>(buttons.front());
     ASSERT_NE(back, nullptr);
     browser().calls.clear();
     back->click();
     press(back, Qt::Key_Left, Qt::AltModifier);
-    press(w->ImageBGD, Qt::Key_Left, Qt::AltModifier);
+    press(w->controls().ImageBGD, Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(browser().calls, (QStringList{"GoBack", "GoBack", "GoBack"}));
 }
 
 TEST_F(BrowserKeysMain, CtrlLSelectsTheAddressAndTheBoxKeepsItsOwnKeys)
 {
-    w->myURLa->setEditText("http://a.example/page");
-    w->myURLa->lineEdit()->setCursorPosition(3);
-    press(w->myHTML, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(w->myURLa->lineEdit()->selectedText(), "http://a.example/page");
+    w->controls().myURLa->setEditText("http://a.example/page");
+    w->controls().myURLa->lineEdit()->setCursorPosition(3);
+    press(w->controls().myHTML, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w->controls().myURLa->lineEdit()->selectedText(), "http://a.example/page");
     // Home moves the cursor in the box; Enter still opens the typed text, and only that.
     browser().calls.clear();
-    press(w->myURLa->lineEdit(), Qt::Key_Home);
-    EXPECT_EQ(w->myURLa->lineEdit()->cursorPosition(), 0);
-    press(w->myURLa->lineEdit(), Qt::Key_Return);
+    press(w->controls().myURLa->lineEdit(), Qt::Key_Home);
+    EXPECT_EQ(w->controls().myURLa->lineEdit()->cursorPosition(), 0);
+    press(w->controls().myURLa->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(browser().navigations(), QStringList{"http://a.example/page"});
     // A browser key typed in the box reaches the browser all the same.
     browser().calls.clear();
-    press(w->myURLa->lineEdit(), Qt::Key_F5);
+    press(w->controls().myURLa->lineEdit(), Qt::Key_F5);
     EXPECT_EQ(browser().calls, QStringList{"Refresh"});
 }
 
@@ -144,15 +144,15 @@ TEST_F(BrowserKeysMain, EnterInTheAddressBoxOpensTheTypedTextWhateverTheModifier
     showActive(*w);
     type(Qt::Key_L, Qt::ControlModifier);
     type("about:blank#x");
-    EXPECT_EQ(w->myURLa->currentText(), "about:blank#x");
+    EXPECT_EQ(w->controls().myURLa->currentText(), "about:blank#x");
     browser().calls.clear();
     type(Qt::Key_Return);
     type(Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier);
     EXPECT_EQ(browser().navigations(), (QStringList{"about:blank#x", "about:blank#x"}));
     // Typing is not visiting: the list stays as it was; other keys open nothing and still type.
-    EXPECT_EQ(w->myURLa->count(), 0);
+    EXPECT_EQ(w->controls().myURLa->count(), 0);
     type("y");
-    EXPECT_EQ(w->myURLa->currentText(), "about:blank#xy");
+    EXPECT_EQ(w->controls().myURLa->currentText(), "about:blank#xy");
     EXPECT_EQ(browser().navigations().size(), 2);
 }
 
@@ -161,15 +161,15 @@ TEST_F(BrowserKeysMain, EnterDropsEmptyAndOverlongAddresses)
     showActive(*w);
     type(Qt::Key_L, Qt::ControlModifier);
     browser().calls.clear();
-    w->myURLa->setEditText("");
+    w->controls().myURLa->setEditText("");
     type(Qt::Key_Return);
     const QString path = "http://h/" + QString(512 - 9, 'a');
-    w->myURLa->setEditText(path + "b");
+    w->controls().myURLa->setEditText(path + "b");
     type(Qt::Key_Return);
     EXPECT_TRUE(browser().navigations().isEmpty());
     // The box still shows what was typed.
-    EXPECT_EQ(w->myURLa->currentText(), path + "b");
-    w->myURLa->setEditText(path);
+    EXPECT_EQ(w->controls().myURLa->currentText(), path + "b");
+    w->controls().myURLa->setEditText(path);
     type(Qt::Key_Return);
     EXPECT_EQ(browser().navigations(), QStringList{path});
 }
@@ -177,25 +177,25 @@ TEST_F(BrowserKeysMain, EnterDropsEmptyAndOverlongAddresses)
 TEST_F(BrowserKeysMain, TheKeyboardStartsInThePageAndHotSpotsGetItOnlyByTab)
 {
     showActive(*w);
-    EXPECT_EQ(focused(), w->myHTML);
+    EXPECT_EQ(focused(), w->controls().myHTML);
     // Enter and Space reach no hot-spot: the exit picture above all.
     type(Qt::Key_Return);
     type(Qt::Key_Space);
     EXPECT_EQ(terminated, 0);
     // A click on a hot-spot acts and leaves the keyboard where it was.
     browser().calls.clear();
-    const QWidget* back = w->myPlayControl->controls("Back Button").front();
+    const QWidget* back = w->hotSpots().controls("Back Button").front();
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, back->geometry().center());
     EXPECT_EQ(browser().calls, QStringList{"GoBack"});
-    EXPECT_EQ(focused(), w->myHTML);
+    EXPECT_EQ(focused(), w->controls().myHTML);
     // The engine swaps the widget inside the page area that holds the keyboard: it stays there.
-    auto* inner = new QWidget(w->myHTML);
+    auto* inner = new QWidget(w->controls().myHTML);
     inner->setFocusPolicy(Qt::StrongFocus);
     inner->show();
     inner->setFocus();
     ASSERT_EQ(focused(), inner);
     inner->hide();
-    EXPECT_EQ(focused(), w->myHTML);
+    EXPECT_EQ(focused(), w->controls().myHTML);
     // Tab still walks the hot-spots, and there Enter acts as a click.
     type(Qt::Key_Tab);
     EXPECT_EQ(focused(), back);
@@ -211,7 +211,7 @@ TEST_F(BrowserKeysMain, WithoutAPageAreaTheKeyboardStartsInTheAddressBox)
     write("skin/Skin.kzp", package);
     w = create();
     showActive(*w);
-    EXPECT_EQ(focused(), w->myURLa);
+    EXPECT_EQ(focused(), w->controls().myURLa);
     type(Qt::Key_Space);
     EXPECT_EQ(terminated, 0);
 }
@@ -221,11 +221,11 @@ TEST_F(BrowserKeysMain, CtrlLWithoutAnAddressBoxIsLeftAlone)
     writeSkin("bare", "1.0.0");
     writeConfig("bare");
     auto bare = create();
-    ASSERT_TRUE(bare->myURLa->isHidden());
+    ASSERT_TRUE(bare->controls().myURLa->isHidden());
     QKeyEvent e(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
-    QCoreApplication::sendEvent(bare->myHTML, &e);
+    QCoreApplication::sendEvent(bare->controls().myHTML, &e);
     EXPECT_FALSE(e.isAccepted());
-    EXPECT_FALSE(bare->myURLa->lineEdit()->hasSelectedText());
+    EXPECT_FALSE(bare->controls().myURLa->lineEdit()->hasSelectedText());
 }
 
 } // namespace

@@ -29,11 +29,11 @@ protected:
         };
         w = std::make_unique<TfrmMain>(std::move(s));
         ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
-        engine = qobject_cast<TWebEngineBrowser*>(w->myHTML);
+        engine = qobject_cast<TWebEngineBrowser*>(w->controls().myHTML);
         ASSERT_NE(engine, nullptr);
         // Connected after the window's own handler: the label already shows each text.
-        QObject::connect(w->myHTML, &TWebBrowser_V1::StatusTextChange, w.get(),
-                         [this] { labelTexts << w->myURLs->text(); });
+        QObject::connect(w->controls().myHTML, &TWebBrowser_V1::StatusTextChange, w.get(),
+                         [this] { labelTexts << w->controls().myURLs->text(); });
     }
 
     // Opens a page through the window's own navigateTo and waits until it has loaded.
@@ -53,7 +53,7 @@ protected:
     }
     bool labelShows(const QString& text)
     {
-        return waitUntil([&] { return w->myURLs->text() == text; });
+        return waitUntil([&] { return w->controls().myURLs->text() == text; });
     }
     std::string seen() const { return labelTexts.join(" | ").toStdString(); }
     static QByteArray pattern(qsizetype size)
@@ -166,9 +166,9 @@ TEST_F(Downloads, BrokenTransferIsReportedAsFailed)
     answer = host("saved/cut.bin");
 
     w->navigateTo(server.url("/cut.bin").toUtf8());
-    ASSERT_TRUE(waitUntil([&] { return w->myURLs->text().startsWith("Download failed: cut.bin"); }, 60000)) << seen();
+    ASSERT_TRUE(waitUntil([&] { return w->controls().myURLs->text().startsWith("Download failed: cut.bin"); }, 60000)) << seen();
     // The engine gives up after its own retries; nobody cancelled anything.
-    EXPECT_EQ(w->myURLs->text(), "Download failed: cut.bin (the transfer broke off before the whole file arrived)");
+    EXPECT_EQ(w->controls().myURLs->text(), "Download failed: cut.bin (the transfer broke off before the whole file arrived)");
     EXPECT_FALSE(labelTexts.contains("Download complete: cut.bin")) << seen();
     // The engine retries on its own; the user was asked once.
     EXPECT_EQ(proposals.size(), 1) << proposals.join('|').toStdString();
@@ -190,7 +190,7 @@ TEST_F(Downloads, StoppedLoadIsNotReportedAsFailed)
     server.serve("/slow.htm", slow);
     w->navigateTo(server.url("/slow.htm").toUtf8());
     ASSERT_TRUE(waitUntil([&] { return server.requestsFor("/slow.htm") > 0; }));
-    w->myHTML->Stop();
+    w->controls().myHTML->Stop();
     EXPECT_TRUE(labelShows("Stopped")) << seen();
     EXPECT_FALSE(labelTexts.join('|').contains("Cannot open")) << seen();
 }

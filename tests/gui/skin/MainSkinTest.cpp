@@ -73,7 +73,7 @@ protected:
     {
         std::vector<TSkinButton*> out;
         for (auto* b : window->findChildren<TSkinButton*>())
-            if (b != window->ImageExit)
+            if (b != window->controls().ImageExit)
                 out.push_back(b);
         return out;
     }
@@ -113,9 +113,9 @@ TEST_F(MainSkin, DemoSkinLoadsEverything)
         EXPECT_TRUE(buttonWithTip(QString::fromLatin1(tip))) << tip;
     EXPECT_TRUE(buttonWithTip("HTML:https://www.debian.org/"));
     EXPECT_TRUE(buttonWithTip("EXE :xmessage"));
-    EXPECT_EQ(w.myHTML->geometry(), QRect(20, 56, 720, 370));
-    EXPECT_TRUE(w.ImageExit->isVisibleTo(&w));
-    EXPECT_TRUE(w.contentRoot.endsWith('\\'));
+    EXPECT_EQ(w.controls().myHTML->geometry(), QRect(20, 56, 720, 370));
+    EXPECT_TRUE(w.controls().ImageExit->isVisibleTo(&w));
+    EXPECT_TRUE(w.skinValues().contentRoot.endsWith('\\'));
     ASSERT_FALSE(browsers.last->navigations().isEmpty());
     EXPECT_TRUE(browsers.last->navigations().front().endsWith("skins/default/pages/index.htm"))
         << browsers.last->navigations().front().toStdString();
@@ -137,7 +137,7 @@ TEST_F(MainSkin, JumpButtonsOpenTheirPages)
     TfrmMain& w = start();
     buttonWithTip("HTML:https://www.debian.org/")->click();
     EXPECT_EQ(browsers.last->navigations().last(), "https://www.debian.org/");
-    EXPECT_EQ(w.myURLa->currentText(), "https://www.debian.org/");
+    EXPECT_EQ(w.controls().myURLa->currentText(), "https://www.debian.org/");
     buttonWithTip("FILE:pages\\second.htm")->click();
     EXPECT_TRUE(browsers.last->navigations().last().endsWith("skins/default/pages/second.htm"));
 }
@@ -149,7 +149,7 @@ TEST_F(MainSkin, DemoPictureTableShowsItsPictureForTheDroppedFile)
     const auto config = platform::IniFile::load(systemPath(QStringLiteral(VORNALY_SOURCE_DIR "/config.ini")));
     platform::setDrives(platform::DriveTable::build(platform::MountTable(), config, VORNALY_SOURCE_DIR));
     TfrmMain& w = start();
-    EXPECT_EQ(w.contentRoot, "d:\\");
+    EXPECT_EQ(w.skinValues().contentRoot, "d:\\");
     w.onFilesDropped({QByteArray(VORNALY_SOURCE_DIR "/skins/default/drop-me.txt")});
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].second, "pictures\\dropped.bmp");
@@ -159,16 +159,17 @@ TEST_F(MainSkin, DemoPictureTableShowsItsPictureForTheDroppedFile)
 
 TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
 {
-    TfrmMain& w = start();
+    // As a further window: it starts without the skin's placement.
+    TfrmMain& w = start({"-j", demo});
+    ASSERT_FALSE(w.skinValues().placeOnLoad);
     QPointer<TSkinButton> old = buttonWithTip("Go back ");
-    w.myURLa->setEditText(QStringLiteral("about:blank#typed"));
-    w.placeOnLoad = false;
+    w.controls().myURLa->setEditText(QStringLiteral("about:blank#typed"));
     player->calls.clear();
     chosen = systemPath(QString::fromUtf8(demo));
     w.Skin1Click();
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(skinButtons().size(), 11u);
-    EXPECT_TRUE(w.placeOnLoad);
+    EXPECT_TRUE(w.skinValues().placeOnLoad);
     EXPECT_EQ(browsers.last->navigations().last(), "about:blank#typed");
     EXPECT_EQ(player->calls, QStringList({"close", "setFileName skins\\default\\music.wav", "open", "play"}));
     TSkinButton* firstJump = nullptr;
@@ -182,29 +183,29 @@ TEST_F(MainSkin, SelectingTheSameSkinReloadsIt)
 TEST_F(MainSkin, ExitPictureClickEnds)
 {
     TfrmMain& w = start();
-    ASSERT_TRUE(w.ImageExit->isVisibleTo(&w));
+    ASSERT_TRUE(w.controls().ImageExit->isVisibleTo(&w));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(w.ImageExit, &press);
-    QApplication::sendEvent(w.ImageExit, &release);
+    QApplication::sendEvent(w.controls().ImageExit, &press);
+    QApplication::sendEvent(w.controls().ImageExit, &release);
     EXPECT_EQ(terminations, 1);
     // A second load of the skin does not make the click count twice.
     chosen = systemPath(QString::fromUtf8(demo));
     w.Skin1Click();
     ASSERT_FALSE(window.isNull());
-    QApplication::sendEvent(w.ImageExit, &press);
-    QApplication::sendEvent(w.ImageExit, &release);
+    QApplication::sendEvent(w.controls().ImageExit, &press);
+    QApplication::sendEvent(w.controls().ImageExit, &release);
     EXPECT_EQ(terminations, 2);
 }
 
 TEST_F(MainSkin, CancelledSelectionChangesNothing)
 {
     TfrmMain& w = start();
-    const QByteArray dir = w.skinDir;
+    const QByteArray dir = w.skinValues().skinDir;
     w.Skin1Click();
-    EXPECT_EQ(w.skinDir, dir);
+    EXPECT_EQ(w.skinValues().skinDir, dir);
     EXPECT_EQ(skinButtons().size(), 11u);
 }
 
@@ -216,10 +217,10 @@ TEST_F(MainSkin, SelectingTheTitleBarSkinChangesTheWindow)
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w.mask().isEmpty());
-    EXPECT_EQ(w.titleBar, 1);
-    EXPECT_EQ(w.myHTML->geometry(), w.rect());
+    EXPECT_EQ(w.skinValues().titleBar, 1);
+    EXPECT_EQ(w.controls().myHTML->geometry(), w.rect());
     // The shaped skin's hot-spots lie behind the browser now: Tab passes them by.
-    EXPECT_EQ(w.ImageExit->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w.controls().ImageExit->focusPolicy(), Qt::NoFocus);
     for (auto* b : skinButtons())
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->toolTip().toStdString();
 }
@@ -285,7 +286,7 @@ TEST_F(MainSkin, DemoHotSpotsTakeTheKeyboardAndHaveLooks)
     for (const char* tip : {"HTML:https://www.debian.org/", "HTML:about:blank", "FILE:pages\\second.htm",
                             "EXE::xmessage", "EXE :xmessage", "FILE:pages\\about.htm"})
         order.push_back(buttonWithTip(QString::fromLatin1(tip)));
-    order.insert(order.end(), {w.ImageExit, w.myURLa, w.myHTML});
+    order.insert(order.end(), {w.controls().ImageExit, w.controls().myURLa, w.controls().myHTML});
     for (auto* b : skinButtons()) {
         EXPECT_TRUE(b->looks().hover && b->looks().down) << b->toolTip().toStdString();
         EXPECT_EQ(b->looks().focus, b->info()->kind != "Jump Button") << b->toolTip().toStdString();
@@ -304,13 +305,13 @@ TEST_F(MainSkin, DemoHotSpotsTakeTheKeyboardAndHaveLooks)
         ASSERT_EQ(focused(), order[i]) << "Tab " << i;
     }
     // Enter on the exit picture ends the program as a click does; its name is its tooltip.
-    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(w.ImageExit);
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(w.controls().ImageExit);
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->role(), QAccessible::Button);
     EXPECT_EQ(exit->text(QAccessible::Name), "exit");
-    w.ImageExit->setFocus(Qt::TabFocusReason);
+    w.controls().ImageExit->setFocus(Qt::TabFocusReason);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w.ImageExit, &enter);
+    QApplication::sendEvent(w.controls().ImageExit, &enter);
     EXPECT_EQ(terminations, 1);
 }
 
@@ -330,8 +331,8 @@ double contrast(const QColor& a, const QColor& b)
 TEST_F(MainSkin, DemoAddressBoxIsReadable)
 {
     TfrmMain& w = start();
-    ASSERT_TRUE(w.myURLa->lineEdit());
-    const QPalette p = w.myURLa->lineEdit()->palette();
+    ASSERT_TRUE(w.controls().myURLa->lineEdit());
+    const QPalette p = w.controls().myURLa->lineEdit()->palette();
     const QColor text = p.color(QPalette::Text), base = p.color(QPalette::Base);
     // WCAG AA for normal text.
     EXPECT_GE(contrast(text, base), 4.5) << text.name().toStdString() << " on " << base.name().toStdString();

@@ -107,9 +107,9 @@ TEST_F(WindowsSkin, LoadsShowsItsTooltipAndOpensItsPage)
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     EXPECT_EQ(terminations, 0);
     EXPECT_EQ(w.size(), QSize(120, 80));
-    ASSERT_FALSE(w.ImageBGD->pixmap().isNull());
-    EXPECT_EQ(w.ImageBGD->pixmap().toImage().pixelColor(60, 40), QColor(10, 90, 10));
-    EXPECT_FALSE(w.ImageExit->pixmap().isNull());
+    ASSERT_FALSE(w.controls().ImageBGD->pixmap().isNull());
+    EXPECT_EQ(w.controls().ImageBGD->pixmap().toImage().pixelColor(60, 40), QColor(10, 90, 10));
+    EXPECT_FALSE(w.controls().ImageExit->pixmap().isNull());
 
     // The first page, named "PAGES\INDEX.HTM", is given to the browser as the file on disk.
     ASSERT_FALSE(browsers.last->navigations().isEmpty());
