@@ -27,35 +27,12 @@ bool isSubdirectory(const SearchEntry& e)
 
 } // namespace
 
-void searchFromRoot(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
-{
-    if (!fs.setCurrentDirectory(root))
-        return;
-    const std::vector<SearchEntry> entries = fs.listDirectory(root);
-    if (holdsFile(fs, entries, root, fileName)) {
-        result.foundDirectory = root;
-        result.fileFound = true;
-        return;
-    }
-    QByteArray here;
-    bool hereKnown = false;
-    for (const SearchEntry& e : entries) {
-        if (!isSubdirectory(e))
-            continue;
-        fs.setCurrentDirectory(root);
-        if (!hereKnown) {
-            // The current directory text of a root ends with its backslash.
-            here = fs.currentDirectory();
-            hereKnown = true;
-        }
-        searchDirectory(fs, fileName, here + e.name + '\\', result);
-    }
-}
+namespace {
 
-void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& dir, TSearchResult& result)
+// One directory of the walk: the file there, else each subdirectory in turn. The two entry points
+// differ only in how a subdirectory's path is joined to the current directory's text.
+void walk(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& dir, TSearchResult& result, bool atRoot)
 {
-    if (result.fileFound)
-        return;
     if (!fs.setCurrentDirectory(dir))
         return;
     const std::vector<SearchEntry> entries = fs.listDirectory(dir);
@@ -71,15 +48,32 @@ void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QBy
             continue;
         fs.setCurrentDirectory(dir);
         if (!hereKnown) {
-            // Below a root the current directory text has no trailing backslash; a directory
-            // that is itself a drive root has one.
+            // The current directory text of a root ends with its backslash and is taken as it
+            // is. Below a root it has none, except for a directory that is itself a drive root.
             here = fs.currentDirectory();
-            if (here.endsWith('\\'))
-                here.chop(1);
+            if (!atRoot) {
+                if (here.endsWith('\\'))
+                    here.chop(1);
+                here += '\\';
+            }
             hereKnown = true;
         }
-        searchDirectory(fs, fileName, here + '\\' + e.name + '\\', result);
+        searchDirectory(fs, fileName, here + e.name + '\\', result);
     }
+}
+
+} // namespace
+
+void searchFromRoot(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& root, TSearchResult& result)
+{
+    walk(fs, fileName, root, result, true);
+}
+
+void searchDirectory(SearchFileSystem& fs, const QByteArray& fileName, const QByteArray& dir, TSearchResult& result)
+{
+    if (result.fileFound)
+        return;
+    walk(fs, fileName, dir, result, false);
 }
 
 QByteArray resolveContentDrive(const QByteArray& value, const CdromQuery& isCdrom)
