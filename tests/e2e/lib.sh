@@ -95,6 +95,13 @@ e2e_setup()
     export XDG_DATA_HOME="$E2E_DIR/data-home"
 }
 
+# The usual start of a script: a private folder and display, and the program installed there.
+e2e_setup_program()
+{
+    e2e_setup
+    e2e_install_program
+}
+
 # The program beside its own config.ini (the program finds it through its own path, so it is a
 # copy, or a hard link where the file system allows it), with its music player beside it.
 e2e_install_program()

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # An address typed into the address box opens with Return or keypad Enter, as typed with xdotool:
 # after a click into the box, and after Ctrl+L from the page.
-source "$(dirname "$0")/../lib.sh"
-source "$(dirname "$0")/skin.inc"
 source "$(dirname "$0")/pages.inc"
-e2e_setup
-e2e_install_program
+e2e_setup_program
 e2e_colour_skin
 
 e2e_start

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # The browser keys typed with xdotool: Alt+Left, Alt+Right and F5 act when the page leaves them;
 # a page that takes F5 for itself keeps it.
-source "$(dirname "$0")/../lib.sh"
-source "$(dirname "$0")/skin.inc"
 source "$(dirname "$0")/pages.inc"
-e2e_setup
-e2e_install_program
+e2e_setup_program
 
 e2e_colour_skin 'pictures\jump-page.bmp,120,476,96,26,FILE:pages\taker.htm,,,false'
 e2e_colour_page "$skin/pages/taker.htm" '#FFFFFF' \

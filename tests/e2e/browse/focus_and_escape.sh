@@ -2,11 +2,8 @@
 # Where the keyboard is, as typed with xdotool: in the page from the start and after a jump, so
 # Return and Space never reach the exit picture; Escape in the page stops a slow load unless the
 # page keeps Escape for itself.
-source "$(dirname "$0")/../lib.sh"
-source "$(dirname "$0")/skin.inc"
 source "$(dirname "$0")/pages.inc"
-e2e_setup
-e2e_install_program
+e2e_setup_program
 
 # Answers only after 20 seconds: the load is still under way when Escape comes.
 e2e_colour_page "$E2E_DIR/slow.htm" '#C0C000'

@@ -2,14 +2,11 @@
 # Windows a page's script asks for as it loads start nothing. A link with target=_blank starts a
 # second process of the program with the same skin package (its path holds a blank) and the
 # link's address, each as one argument; the first window stays on its page.
-source "$(dirname "$0")/../lib.sh"
-e2e_setup
-e2e_install_program
+source "$(dirname "$0")/pages.inc"
+e2e_setup_program
 # Every log line carries the process id, so the two processes can be told apart.
 export QT_MESSAGE_PATTERN='%{pid} %{category}: %{message}'
 
-source "$(dirname "$0")/skin.inc"
-source "$(dirname "$0")/pages.inc"
 skin="$E2E_APP/my skins/e2e"
 e2e_browse_skin "$skin" 'pages\first.htm'
 cat >"$skin/pages/first.htm" <<'HTML'

@@ -2,11 +2,8 @@
 # Who draws the pages. OpenGL on this display is Mesa's software rasterizer, so the program draws
 # them in software and says so; QT_QUICK_BACKEND=rhi asks for OpenGL all the same. Either way the
 # first page shows, and so does the page a jump button opens after it.
-source "$(dirname "$0")/../lib.sh"
-source "$(dirname "$0")/skin.inc"
 source "$(dirname "$0")/pages.inc"
-e2e_setup
-e2e_install_program
+e2e_setup_program
 
 e2e_colour_skin
 

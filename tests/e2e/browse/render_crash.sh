@@ -2,11 +2,8 @@
 # The page's render process is killed while the window runs: the page is loaded again and shown.
 # Killed again and again soon after each start, the page gives way to the stopped page until F5
 # tries again; the skin's buttons and the history still work afterwards.
-source "$(dirname "$0")/../lib.sh"
-source "$(dirname "$0")/skin.inc"
 source "$(dirname "$0")/pages.inc"
-e2e_setup
-e2e_install_program
+e2e_setup_program
 
 e2e_colour_skin
 
