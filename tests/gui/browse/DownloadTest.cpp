@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -141,6 +142,29 @@ TEST_F(Downloads, SavedWhereChosenWithProgressShown)
     EXPECT_TRUE(progressShown) << seen();
 }
 
+TEST_F(Downloads, FullDiskFailsWithItsReasonAndLeavesNothing)
+{
+    // A file system of 64 KB for a download of 512 KB; mounting it needs root.
+    const QString small = host("small");
+    QDir().mkpath(small);
+    const QByteArray mount = "mount -t tmpfs -o size=64k tmpfs '" + QFile::encodeName(small) + "' 2>/dev/null";
+    if (::geteuid() != 0 || std::system(mount.constData()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { (void)std::system(("umount '" + path + "' 2>/dev/null").constData()); }
+    } unmount{QFile::encodeName(small)};
+    server.serve("/big.bin", attachment("big.bin", pattern(512 * 1024)));
+    answer = small + "/big.bin";
+
+    w->navigateTo(server.url("/big.bin").toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return w->controls().myURLs->text().startsWith("Download failed: big.bin"); }, 60000))
+        << seen();
+    EXPECT_EQ(w->controls().myURLs->text(), "Download failed: big.bin (the disk is full)");
+    EXPECT_TRUE(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join('|').toStdString();
+}
+
 TEST_F(Downloads, CancelledDialogSavesNothing)
 {
     const QByteArray name = "vornaly-cancel-" + QByteArray::number(::getpid()) + ".bin";
@@ -166,9 +190,11 @@ TEST_F(Downloads, BrokenTransferIsReportedAsFailed)
     answer = host("saved/cut.bin");
 
     w->navigateTo(server.url("/cut.bin").toUtf8());
-    ASSERT_TRUE(waitUntil([&] { return w->controls().myURLs->text().startsWith("Download failed: cut.bin"); }, 60000)) << seen();
+    ASSERT_TRUE(waitUntil([&] { return w->controls().myURLs->text().startsWith("Download failed: cut.bin"); }, 60000))
+        << seen();
     // The engine gives up after its own retries; nobody cancelled anything.
-    EXPECT_EQ(w->controls().myURLs->text(), "Download failed: cut.bin (the transfer broke off before the whole file arrived)");
+    EXPECT_EQ(w->controls().myURLs->text(),
+              "Download failed: cut.bin (the transfer broke off before the whole file arrived)");
     EXPECT_FALSE(labelTexts.contains("Download complete: cut.bin")) << seen();
     // The engine retries on its own; the user was asked once.
     EXPECT_EQ(proposals.size(), 1) << proposals.join('|').toStdString();
