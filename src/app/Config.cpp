@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
 
@@ -142,6 +143,19 @@ QByteArray configFilePath(const QByteArray& programDir)
         if (QFileInfo(QFile::decodeName(file)).isFile())
             return platform::toSystemPath(file);
     return beside;
+}
+
+std::optional<QString> configReadProblem(const QByteArray& programDir)
+{
+    const QFileInfo info(QFile::decodeName(platform::toHostPath(programDir + "config.ini")));
+    if (!info.exists())
+        return std::nullopt;
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder").arg(info.filePath());
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(info.filePath(), file.errorString());
+    return std::nullopt;
 }
 
 void readConfigDrives(const QByteArray& programDir)

@@ -5,7 +5,9 @@
 // the platform maps them to the host at the file-system boundary.
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // A version text that is not three dot-separated groups of decimal digits. Nobody on the way
@@ -41,6 +43,9 @@ QList<QByteArray> configSearchPath(const QByteArray& programHostDir, const std::
 // The config.ini the program reads: programDir + "config.ini" when it exists, else the first file
 // of configSearchPath that exists (system form), else programDir + "config.ini" (absent).
 QByteArray configFilePath(const QByteArray& programDir);
+// Why the config.ini beside the program is there and cannot be read (a folder of that name, no
+// permission), or nothing. The program then goes on as without one.
+std::optional<QString> configReadProblem(const QByteArray& programDir);
 
 // Rebuilds the drive table from the config.ini the program reads when that is not the one beside
 // the program (which the host layer reads at start). Relative drive folders are taken from it.

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         platform::initializeHost();
         readConfigDrives(programDirectory());
         qCInfo(lcApp).noquote() << "config:" << platform::fromAnsi(configFilePath(programDirectory()));
+        if (const auto problem = configReadProblem(programDirectory()))
+            qCWarning(lcApp).noquote() << "config.ini cannot be read:" << *problem;
         program = std::make_unique<TVornaly>(platform::argumentsFromArgv(argc, argv), terminate);
         if (!terminated) {
             program->frmMain->show();
