@@ -21,7 +21,7 @@ int FrameTransparentIndex(const TGIFSubImage& frame)
 TGIFScreen::TGIFScreen(const TGIFImage& gif) : width_(gif.GetWidth()), height_(gif.GetHeight())
 {
     if (int64_t(width_) * height_ > GIFMaximumFramePixels)
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     pixels_.assign(size_t(width_) * size_t(height_), 0);
 }
 

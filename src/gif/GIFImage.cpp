@@ -37,7 +37,7 @@ void TGIFImage::LoadFromStream(TStream& stream)
             header_->LoadFromStream(stream);
             if ((limits_.ScreenWidth && GetWidth() > *limits_.ScreenWidth) ||
                 (limits_.ScreenHeight && GetHeight() > *limits_.ScreenHeight))
-                throw GIFException("Invalid image dimensions");
+                throw GIFException(TGIFError::geInvalidDimensions);
             images_->LoadFromStream(stream, this);
             TGIFTrailer trailer(this);
             trailer.LoadFromStream(stream);
@@ -213,7 +213,7 @@ QImage TGIFImage::GetBitmap()
     }
     const int width = GetWidth(), height = GetHeight();
     if (int64_t(width) * height > MaximumFramePixels())
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     if (width == 0 || height == 0)
         return bitmap_;
     QImage screen(width, height, QImage::Format_RGB32);
@@ -241,7 +241,7 @@ void TGIFImage::SetWidth(int width)
     for (int i = 0; i < images_->Count(); ++i) {
         const TGIFSubImage* frame = images_->SubImages(i);
         if (frame->Left() + frame->Width() > width)
-            throw GIFException("Image width too small for contained frames");
+            throw GIFException(TGIFError::geWidthTooSmall);
     }
     header_->SetWidth(width);
     FreeBitmap();
@@ -253,7 +253,7 @@ void TGIFImage::SetHeight(int height)
     for (int i = 0; i < images_->Count(); ++i) {
         const TGIFSubImage* frame = images_->SubImages(i);
         if (frame->Top() + frame->Height() > height)
-            throw GIFException("Image height too small for contained frames");
+            throw GIFException(TGIFError::geHeightTooSmall);
     }
     header_->SetHeight(height);
     FreeBitmap();

@@ -21,13 +21,13 @@ int64_t TStream::Size()
 void TStream::ReadExactly(void* buffer, int64_t count)
 {
     if (count > 0 && Read(buffer, count) != count)
-        throw GIFException("Premature end of data");
+        throw GIFException(TGIFError::gePrematureEnd);
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count)
 {
     if (count > 0 && Write(buffer, count) != count)
-        throw GIFException("Stream write error");
+        throw GIFException(TGIFError::geStreamWrite);
 }
 
 namespace {
@@ -51,7 +51,7 @@ int64_t TReadOnlyMemoryStream::Read(void* buffer, int64_t count)
 
 int64_t TReadOnlyMemoryStream::Write(const void*, int64_t)
 {
-    throw GIFException("Invalid stream operation");
+    throw GIFException(TGIFError::geStreamOperation);
 }
 
 int64_t TReadOnlyMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
@@ -100,7 +100,7 @@ TFileStream::TFileStream(const std::string& hostPath, Mode mode) :
     file_(std::fopen(hostPath.c_str(), mode == fmOpenRead ? "rb" : "wb"))
 {
     if (!file_)
-        throw GIFException("Cannot open file \"" + hostPath + "\"");
+        throw GIFException(TGIFError::geCannotOpen, hostPath);
 }
 
 TFileStream::~TFileStream()
@@ -131,7 +131,7 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void WriteFileAtomically(const std::string& hostPath, const std::vector<uint8_t>& bytes)
 {
-    const auto fail = [&] { return GIFException("Cannot write file \"" + hostPath + "\""); };
+    const auto fail = [&] { return GIFException(TGIFError::geCannotWrite, hostPath); };
     std::string temp = hostPath + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

@@ -101,7 +101,7 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
     if (descriptor_.PackedFields & 0x80) {
         const int count = 2 << (descriptor_.PackedFields & 7);
         if (count < 2 || count > 256)
-            throw GIFException("Invalid number of colors specified in Image Descriptor");
+            throw GIFException(TGIFError::geImageColors);
         colorMap_.LoadFromStream(stream, count);
     }
     Decompress(stream);
@@ -151,7 +151,7 @@ bool TGIFSubImage::PicturesFollow() const
 void TGIFSubImage::AllocatePixels(int64_t size, int fill)
 {
     if (size < 0 || size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     data_.reset();
     dataSize_ = 0;
     FreeBitmap();
@@ -172,10 +172,10 @@ void TGIFSubImage::Decompress(TStream& stream)
 {
     const int64_t size = int64_t(Width()) * Height();
     if (size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     if (image_) {
         if (image_->loadedPixels_ + size > image_->MaximumTotalPixels())
-            throw GIFException("Invalid image dimensions");
+            throw GIFException(TGIFError::geInvalidDimensions);
         image_->loadedPixels_ += size;
     }
     // The decoder writes every pixel: those the data reaches, and the fill for the rest.
@@ -262,9 +262,9 @@ void TGIFSubImage::SetInterlaced(bool interlaced)
 uint8_t TGIFSubImage::Pixels(int x, int y) const
 {
     if (Empty())
-        throw GIFException("Image is empty");
+        throw GIFException(TGIFError::geImageEmpty);
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
-        throw GIFException("Invalid pixel coordinates");
+        throw GIFException(TGIFError::gePixelCoordinates);
     return data_.get()[int64_t(y) * Width() + x];
 }
 
@@ -272,7 +272,7 @@ void TGIFSubImage::SetPixels(int x, int y, uint8_t index)
 {
     ScanLine(y);
     if (x < 0 || x >= Width())
-        throw GIFException("Invalid pixel coordinates");
+        throw GIFException(TGIFError::gePixelCoordinates);
     data_.get()[int64_t(y) * Width() + x] = index;
     FreeBitmap();
     if (image_)
@@ -282,9 +282,9 @@ void TGIFSubImage::SetPixels(int x, int y, uint8_t index)
 uint8_t* TGIFSubImage::ScanLine(int row)
 {
     if (Empty())
-        throw GIFException("Image is empty");
+        throw GIFException(TGIFError::geImageEmpty);
     if (row < 0 || row >= Height())
-        throw GIFException("Invalid pixel coordinates");
+        throw GIFException(TGIFError::gePixelCoordinates);
     return data_.get() + int64_t(row) * Width();
 }
 

@@ -11,7 +11,7 @@
 
 class TGIFScreen {
 public:
-    // Raises "Invalid image dimensions" for a screen above GIFMaximumFramePixels.
+    // Raises geInvalidDimensions for a screen above GIFMaximumFramePixels.
     explicit TGIFScreen(const TGIFImage& gif);
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -154,7 +154,7 @@ TEST(Lifetime, AnExceptionInAnEventReachesTheWarningHandler)
         if (severity == gsError)
             warnings.push_back(text);
     };
-    gif.OnAfterFrame = [](TGIFPainter*) { throw GIFException("handler failed"); };
+    gif.OnAfterFrame = [](TGIFPainter*) { throw std::runtime_error("handler failed"); };
     TGIFImageCanvas canvas(QSize(4, 4));
     gif.Paint(&canvas, QRect(0, 0, 4, 4), GIFImageDefaultDrawOptions);
     ASSERT_TRUE(pumpUntil([&] { return noPainters(gif); }));
@@ -165,7 +165,7 @@ TEST(Lifetime, SynchronousPainterRaisesItsExceptionToTheCaller)
 {
     TGIFImage gif;
     loadAnimation(gif, {full1, {0, 0, 2, 2, 2, 1, 3}});
-    gif.OnBeforeFrame = [](TGIFPainter*) { throw GIFException("handler failed"); };
+    gif.OnBeforeFrame = [](TGIFPainter*) { throw GIFException(TGIFError::geInvalidData); };
     TGIFImageCanvas canvas(QSize(4, 4));
     EXPECT_THROW(gif.Paint(&canvas, QRect(0, 0, 4, 4), {goAnimate}), GIFException);
     EXPECT_TRUE(noPainters(gif));

@@ -425,7 +425,7 @@ TEST(Loops, APassThatShowsNothingEndsEvenWhenLoopingContinuously)
     // The only frame carries extensions and no image.
     GifBytes b;
     b.header(4, 4, 2).gce(0, 10, -1).gce(0, 10, -1).trailer();
-    ASSERT_EQ(loadBytes(play.gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(play.gif, b.bytes).error, std::nullopt);
     ASSERT_EQ(play.gif.Images().Count(), 1);
     play.gif.Images().Add(new TGIFSubImage(&play.gif)); // two empty frames: a painter is made
     play.run({goAsync, goAnimate, goLoop, goLoopContinously});

@@ -250,7 +250,7 @@ LoadResult loadBytes(TGIFImage& gif, const std::vector<uint8_t>& bytes)
     try {
         gif.LoadFromStream(stream);
     } catch (const GIFException& e) {
-        result.error = e.what();
+        result.error = e.Error();
     }
     gif.OnWarning = nullptr;
     return result;
