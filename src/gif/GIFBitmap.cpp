@@ -131,6 +131,8 @@ TGIFSubImage* TGIFImage::Add(const QImage& bitmap)
 {
     auto frame = std::make_unique<TGIFSubImage>(this);
     frame->Assign(bitmap);
+    // Painter threads walk the frame list.
+    StopPainting();
     header_->SetWidth(std::max(GetWidth(), bitmap.width()));
     header_->SetHeight(std::max(GetHeight(), bitmap.height()));
     images_->Add(frame.get());

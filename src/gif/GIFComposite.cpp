@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 TDisposalMethod FrameDisposal(const TGIFSubImage& frame)
 {
@@ -20,7 +21,7 @@ int FrameTransparentIndex(const TGIFSubImage& frame)
 
 TGIFScreen::TGIFScreen(const TGIFImage& gif) : width_(gif.GetWidth()), height_(gif.GetHeight())
 {
-    if (int64_t(width_) * height_ > GIFMaximumFramePixels)
+    if (int64_t(width_) * height_ > gif.MaximumFramePixels())
         throw GIFException(TGIFError::geInvalidDimensions);
     pixels_.assign(size_t(width_) * size_t(height_), 0);
 }
@@ -84,8 +85,9 @@ std::vector<TGIFCompositeFrame> CompositeFrames(TGIFImage& gif)
     TGIFScreen screen(gif);
     if (!screen.Valid())
         return frames;
-    for (int i = 0; i < gif.Images().Count(); ++i) {
-        TGIFSubImage& frame = *gif.Images().SubImages(i);
+    const TGIFImageList& list = std::as_const(gif).Images();
+    for (int i = 0; i < list.Count(); ++i) {
+        TGIFSubImage& frame = *list.SubImages(i);
         if (frame.Empty())
             continue;
         screen.Draw(frame);

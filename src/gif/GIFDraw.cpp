@@ -47,23 +47,27 @@ void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transpar
     QRect ignored;
     QRect& drawn = changed ? *changed : ignored;
     drawn = QRect();
-    QImage bitmap, mask;
+    // Outside the render lock: rendering may report progress, and the handler may free the frame.
+    const QImage bitmap = GetBitmap();
+    if (bitmap.isNull())
+        return;
+    QImage mask;
     int transparentIndex = -1;
     {
-        std::unique_lock<std::recursive_mutex> lock;
-        if (image_)
-            lock = std::unique_lock(image_->renderLock_);
-        bitmap = GetBitmap();
-        const bool masked = transparent && transparent_ && gce_ && !bitmap.isNull();
+        const auto lock = RenderLock();
+        const bool masked = transparent && transparent_ && gce_;
         const bool sameSize = tile || rect.size() == bitmap.size();
         // The direct rendering shows the frame's own indices: the transparent index stands for
         // the mask there.
-        if (masked && sameSize && bitmap.constBits() == Data())
+        if (masked && sameSize && bitmap.constBits() == Data()) {
             transparentIndex = gce_->TransparentColorIndex();
-        else if (masked)
-            mask = GetMask();
+        } else if (masked) {
+            if (mask_.isNull())
+                BuildMask();
+            mask = mask_;
+        }
     }
-    if (bitmap.isNull() || rect.isEmpty())
+    if (rect.isEmpty())
         return;
     const QImage* shown = mask.isNull() ? nullptr : &mask;
     if (tile) {

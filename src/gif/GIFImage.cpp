@@ -172,17 +172,46 @@ void TGIFImage::Assign(const TPersistent* source)
     Changed();
 }
 
+TGIFImageList& TGIFImage::Images()
+{
+    StopPainting();
+    return *images_;
+}
+
+TGIFHeader& TGIFImage::Header()
+{
+    StopPainting();
+    return *header_;
+}
+
+TGIFColorMap& TGIFImage::GetColorMap()
+{
+    StopPainting();
+    return header_->ColorMap();
+}
+
+void TGIFImage::StopPainting()
+{
+    const bool running = !painters_.LockList().empty();
+    painters_.UnlockList();
+    if (running)
+        PaintStop();
+}
+
 void TGIFImage::Warning(TPersistent* sender, TGIFSeverity severity, const std::string& message)
 {
-    if (OnWarning)
-        OnWarning(sender, severity, message);
+    // A copy: the handler may free the picture.
+    const TGIFWarning handler = OnWarning;
+    if (handler)
+        handler(sender, severity, message);
 }
 
 void TGIFImage::Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
                          const QRect& rect, const std::string& message)
 {
-    if (OnProgress)
-        OnProgress(sender, stage, percentDone, redrawNow, rect, message);
+    const TProgressEvent handler = OnProgress;
+    if (handler)
+        handler(sender, stage, percentDone, redrawNow, rect, message);
 }
 
 void TGIFImage::Changed()
@@ -243,6 +272,7 @@ void TGIFImage::SetWidth(int width)
         if (frame->Left() + frame->Width() > width)
             throw GIFException(TGIFError::geWidthTooSmall);
     }
+    StopPainting();
     header_->SetWidth(width);
     FreeBitmap();
     Changed();
@@ -255,6 +285,7 @@ void TGIFImage::SetHeight(int height)
         if (frame->Top() + frame->Height() > height)
             throw GIFException(TGIFError::geHeightTooSmall);
     }
+    StopPainting();
     header_->SetHeight(height);
     FreeBitmap();
     Changed();
@@ -298,7 +329,8 @@ void TGIFImage::SetDrawOptions(TGIFDrawOptions options)
     if (options == drawOptions_)
         return;
     const std::shared_ptr<bool> alive = alive_;
-    StopDraw();
+    // Painter threads read the options when they render a frame.
+    PaintStop();
     if (!*alive)
         return;
     drawOptions_ = options;
@@ -325,8 +357,9 @@ bool TGIFImage::DoDither() const
 
 void TGIFImage::Pack()
 {
-    // The cached bitmap goes with the painter that paints into it.
-    StopDraw();
+    // The cached bitmap goes with the painter that paints into it, and the tables may move,
+    // which painter threads read.
+    PaintStop();
     FreeBitmap();
     for (int i = 0; i < images_->Count(); ++i)
         images_->SubImages(i)->FreeBitmap();

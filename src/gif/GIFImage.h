@@ -84,8 +84,12 @@ public:
     // The first frame on the logical screen, kept until the picture changes; null when empty.
     // A logical screen above the frame pixel limit raises "Invalid image dimensions".
     QImage GetBitmap();
-    TGIFImageList& Images() { return *images_; }
-    TGIFHeader& Header() { return *header_; }
+    // The editing model. Painter threads read the frames and colour tables, so the mutable
+    // accessors stop every painter first; read through a const picture to leave them playing.
+    TGIFImageList& Images();
+    const TGIFImageList& Images() const { return *images_; }
+    TGIFHeader& Header();
+    const TGIFHeader& Header() const { return *header_; }
     TGIFPainterList& Painters() { return painters_; }
     // A load beyond the limits raises "Invalid image dimensions".
     const TGIFLimits& Limits() const { return limits_; }
@@ -99,7 +103,7 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     bool GetEmpty() const { return images_->Count() == 0; }
-    TGIFColorMap& GetColorMap() { return header_->ColorMap(); }
+    TGIFColorMap& GetColorMap(); // stops the painters, as Header() does
     QList<QRgb> GetPalette();
     bool GetIsTransparent() const;
     TGIFVersion GetVersion() const;
@@ -168,6 +172,8 @@ private:
     friend class TGIFSubImage;
     friend class TGIFPainter;
     TColor ScreenBackground();
+    // Stops the painters when any run (PaintStop); nothing else when none does.
+    void StopPainting();
     std::shared_ptr<TGIFPainter> InternalPaint(TGIFPainter** slot, TGIFCanvas* canvas, const QRect& rect,
                                                TGIFDrawOptions options);
     // Waits, running the calls painters hand to this thread, until done() holds.

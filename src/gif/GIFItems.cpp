@@ -259,9 +259,11 @@ void TGIFHeader::Prepare()
 {
     uint8_t packed = 0;
     int resolution = std::max(0, colorMap_.GetBitsPerPixel() - 1);
-    if (TGIFImage* image = Image())
-        for (int i = 0; i < image->Images().Count(); ++i)
-            resolution = std::max(resolution, image->Images().SubImages(i)->ColorMap().GetBitsPerPixel() - 1);
+    if (const TGIFImage* image = Image()) {
+        const TGIFImageList& frames = image->Images();
+        for (int i = 0; i < frames.Count(); ++i)
+            resolution = std::max(resolution, frames.SubImages(i)->ColorMap().GetBitsPerPixel() - 1);
+    }
     if (colorMap_.Count() > 0) {
         packed |= 0x80;
         if (colorMap_.Optimized())

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -290,9 +291,14 @@ private:
     friend class TGIFImageList;
     void AllocatePixels(int64_t size, int fill); // fill < 0: unset
     bool PicturesFollow() const; // a frame with pixels comes later in the picture
-    void RenderDirect();
-    void RenderDithered();
-    void BuildMask();
+    // A new rendering of the pixels; progress (null on painter threads) hears of each band of
+    // rows and ends the rendering (null image) by returning false.
+    QImage Render(const std::function<bool(uint8_t percent)>& progress);
+    QImage RenderDirect();
+    QImage RenderDithered(const std::function<bool(uint8_t percent)>& progress);
+    void BuildMask(); // the render lock held
+    // The picture's render lock (none without a picture).
+    std::unique_lock<std::recursive_mutex> RenderLock() const;
 
     std::unique_ptr<TGIFExtensionList> extensions_;
     TGIFLocalColorMap colorMap_;

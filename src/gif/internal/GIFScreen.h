@@ -11,7 +11,7 @@
 
 class TGIFScreen {
 public:
-    // Raises geInvalidDimensions for a screen above GIFMaximumFramePixels.
+    // Raises geInvalidDimensions for a screen above the picture's frame pixel limit.
     explicit TGIFScreen(const TGIFImage& gif);
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -184,8 +184,9 @@ TEST(PainterConstruction, BackgroundColourAndWakeUpEvent)
     loadAnimation(gif, {full1, full1});
     TGIFImageCanvas canvas(QSize(4, 4));
     gif.Header().SetBackgroundColorIndex(2);
+    const TColor background = gif.GetColorMap().GetColor(2); // before painting: the accessor stops painters
     TGIFPainter* painter = gif.Paint(&canvas, QRect(0, 0, 4, 4), {goAsync, goAnimate});
-    EXPECT_EQ(painter->BackgroundColor(), gif.GetColorMap().GetColor(2));
+    EXPECT_EQ(painter->BackgroundColor(), background);
     EXPECT_TRUE(painter->HasWakeUpEvent());
     gif.SetDrawBackgroundColor(RGBColor(1, 2, 3));
     TGIFPainter* second = gif.Paint(&canvas, QRect(0, 0, 4, 4), {goAsync});

@@ -229,3 +229,22 @@ TEST(OptimizeReduceColors, LocalTablesMoveIntoOneGlobalTable)
 }
 
 } // namespace
+
+// The optimiser's screen holds the picture's own frame limit: a picture loaded under a limit above
+// the unit-wide one optimises as it loaded.
+TEST(OptimizeLimits, PictureOwnFrameLimitHolds)
+{
+    struct UnitLimit {
+        int64_t kept = GIFMaximumFramePixels;
+        ~UnitLimit() { GIFMaximumFramePixels = kept; }
+    } unit;
+    GIFMaximumFramePixels = 8; // below the 4 x 4 screen
+    std::vector<uint8_t> first(16, 0), second(16, 0);
+    second[5] = 3;
+    TGIFImage gif;
+    gif.SetLimits({.FramePixels = 16});
+    ASSERT_EQ(loadBytes(gif, animation({first, second})).error, std::nullopt);
+    EXPECT_EQ(CompositeTimeline(gif).size(), 2u);
+    EXPECT_NO_THROW(gif.Optimize({ooCrop, ooMerge}));
+    EXPECT_EQ(gif.Images().SubImages(1)->BoundsRect(), QRect(1, 1, 1, 1));
+}
