@@ -36,17 +36,23 @@ int64_t seekWithin(int64_t pos, int64_t size, int64_t offset, TSeekOrigin origin
     int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? pos : size;
     return std::max<int64_t>(0, base + offset);
 }
+
+// What both memory streams read: up to count bytes of data from pos, which moves past them.
+int64_t readWithin(std::span<const uint8_t> data, int64_t& pos, void* buffer, int64_t count)
+{
+    const int64_t size = static_cast<int64_t>(data.size());
+    if (count <= 0 || pos >= size)
+        return 0;
+    const int64_t n = std::min(count, size - pos);
+    std::memcpy(buffer, data.data() + pos, static_cast<size_t>(n));
+    pos += n;
+    return n;
+}
 } // namespace
 
 int64_t TReadOnlyMemoryStream::Read(void* buffer, int64_t count)
 {
-    const int64_t size = static_cast<int64_t>(data_.size());
-    if (count <= 0 || pos_ >= size)
-        return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return readWithin(data_, pos_, buffer, count);
 }
 
 int64_t TReadOnlyMemoryStream::Write(const void*, int64_t)
@@ -62,13 +68,7 @@ int64_t TReadOnlyMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count)
 {
-    const int64_t size = static_cast<int64_t>(data_.size());
-    if (count <= 0 || pos_ >= size)
-        return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return readWithin(data_, pos_, buffer, count);
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count)

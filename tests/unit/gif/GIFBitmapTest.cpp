@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> saved(TGIFImage& gif)
-{
-    TMemoryStream out;
-    gif.SaveToStream(out);
-    return out.Data();
-}
-
 // More than 256 colours.
 QImage trueColour(int width = 40, int height = 30)
 {

@@ -13,13 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> saved(TGIFImage& gif)
-{
-    TMemoryStream out;
-    gif.SaveToStream(out);
-    return out.Data();
-}
-
 void expectSameTimeline(const std::vector<TGIFCompositeFrame>& a, const std::vector<TGIFCompositeFrame>& b)
 {
     ASSERT_EQ(a.size(), b.size());

@@ -12,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> saved(TGIFImage& gif)
-{
-    TMemoryStream out;
-    gif.SaveToStream(out);
-    return out.Data();
-}
-
 std::string signatureOf(const std::vector<uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.begin() + 6);

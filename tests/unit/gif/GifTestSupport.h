@@ -68,3 +68,5 @@ struct LoadResult {
     std::vector<std::string> warnings;
 };
 LoadResult loadBytes(TGIFImage& gif, const std::vector<uint8_t>& bytes);
+// The picture as SaveToStream writes it.
+std::vector<uint8_t> saved(TGIFImage& gif);
