@@ -1,6 +1,7 @@
 // The picture: load, clear, copy, warnings, progress and the first-frame bitmap.
 #include "gif/GIFImage.h"
 
+#include "gif/internal/GIFCompose.h"
 #include "gif/internal/LZW.h"
 
 #include <algorithm>
@@ -250,17 +251,8 @@ QImage TGIFImage::GetBitmap()
         throw std::bad_alloc();
     const TColor back = ScreenBackground();
     screen.fill(qRgb(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
-    if (!first->Empty()) {
-        const QList<QRgb> palette = first->GetPalette();
-        const QRect area = first->BoundsRect() & screen.rect();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const uint8_t* src =
-                first->Data() + int64_t(y - first->Top()) * first->Width() + (area.left() - first->Left());
-            auto* dst = reinterpret_cast<QRgb*>(screen.scanLine(y)) + area.left();
-            for (int x = 0; x < area.width(); ++x)
-                dst[x] = palette[src[x]];
-        }
-    }
+    // Every pixel of the frame in its own colours, over the background.
+    gifpaint::ApplyFrame(screen, screen.rect(), screen.size(), *first, {.transparent = false, .ownColors = true});
     bitmap_ = std::move(screen);
     return bitmap_;
 }

@@ -214,6 +214,15 @@ struct FreeDeleter {
 };
 } // namespace gifdetail
 
+// What drawing a frame needs, taken together: its bitmap (8-bit indexed, 256-entry table) and,
+// drawn with transparency, either the transparent index (the bitmap shows the frame's own indices
+// at their own size) or a mask (MonoLSB, 1 where shown).
+struct TGIFDrawSource {
+    QImage bitmap;
+    QImage mask;
+    int transparentIndex = -1;
+};
+
 // One frame: its extensions, local colour table, descriptor and pixels (one colour index per byte,
 // rows top to bottom, no padding).
 class TGIFSubImage : public TGIFItem {
@@ -283,6 +292,9 @@ public:
     // The frame's bitmap stretched (or tiled) into rect; through its mask when transparent is
     // asked and the frame has one.
     void StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed = nullptr);
+    // What drawing needs (see TGIFDrawSource); ownColors gives the frame's own indices and table
+    // even where the picture renders dithered, and neither renders nor reports progress.
+    TGIFDrawSource DrawSource(bool transparent, bool ownSize, bool ownColors);
     // Drops the rendered bitmap, mask and palette (they are made again on demand).
     void FreeBitmap();
 
