@@ -1,10 +1,12 @@
 #pragma once
-// The GIF picture class family: TGIFImage with its header, frames, colour tables and extensions,
-// the reader that fills them from a stream, and the first-frame bitmap. The one header a host
-// includes; it brings the records and settings (GIFRecords.h), the stream items (GIFItems.h),
-// the extensions (GIFExtensions.h) and colour reduction (GIFColorReduction.h).
+// The editing model: TGIFImage with its header, frames, colour tables and extensions, the reader
+// that fills them from a stream, and the first-frame bitmap; for tools and tests. It brings the
+// records and settings (GIFRecords.h), the stream items (GIFItems.h), the extensions
+// (GIFExtensions.h) and colour reduction (GIFColorReduction.h). A host that only shows pictures
+// includes GIFHost.h, which also states the threading rule every caller keeps.
 #include "gif/GIFColorReduction.h"
 #include "gif/GIFExtensions.h"
+#include "gif/GIFHost.h"
 #include "gif/GIFItems.h"
 #include "gif/GIFPaint.h"
 #include "gif/GIFPainter.h"
@@ -39,15 +41,6 @@ public:
 private:
     std::mutex mutex_;
     std::vector<TGIFPainter*> painters_;
-};
-
-// What one picture may allocate, checked before anything is allocated. A pixel limit left unset is
-// the unit-wide setting at the time of the check; the logical screen's sides, unset, are not limited.
-struct TGIFLimits {
-    std::optional<int> ScreenWidth = std::nullopt;
-    std::optional<int> ScreenHeight = std::nullopt;
-    std::optional<int64_t> FramePixels = std::nullopt;
-    std::optional<int64_t> TotalPixels = std::nullopt;
 };
 
 class TGIFImage : public TPersistent {

@@ -1,6 +1,7 @@
 #pragma once
 // The stream items of a GIF picture: the header, frames, colour tables and trailer, and the lists
 // that own them (part of GIFImage.h; the extensions build on these).
+#include "gif/GIFPaint.h"
 #include "gif/GIFRecords.h"
 #include "gif/GIFStream.h"
 #include "gif/GIFTypes.h"
@@ -38,7 +39,6 @@ public:
 using TGIFWarning = std::function<void(TPersistent* sender, TGIFSeverity severity, const std::string& message)>;
 using TProgressEvent = std::function<void(TPersistent* sender, TProgressStage stage, uint8_t percentDone,
                                           bool redrawNow, const QRect& rect, const std::string& message)>;
-using TGIFPainterEvent = std::function<void(TGIFPainter* painter)>;
 using TGIFStrings = std::vector<std::string>;
 using TUsageCount = std::array<int64_t, 256>;
 using TColorIndexMap = std::array<uint8_t, 256>;
