@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Run as `cmake -DSOURCE_DIR=... -DLAYERS=... -P CheckLayers.cmake` (a CTest test).
 # LAYERS is "lib:dep,dep|lib:dep" as the libraries declare their project dependencies.
 # Fails when a file includes a header of a library its own library does not link, when a library
-# links a project library it never includes, or when anything outside src/gif reaches gif/internal.
+# links a project library it never includes, or when anything outside src/gif reaches gif/internal
+# (or its folder, gif/private).
 set(failures "")
 string(REPLACE "|" ";" LAYERS "${LAYERS}")
 foreach(entry IN LISTS LAYERS)
@@ -42,7 +43,7 @@ foreach(f IN LISTS all)
   if(f MATCHES "/src/gif/")
     continue()
   endif()
-  file(STRINGS "${f}" hits REGEX "^#include \"gif/internal/")
+  file(STRINGS "${f}" hits REGEX "^#include \"gif/(internal|private)/")
   if(hits)
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
     list(APPEND failures "${rel}: gif/internal is private to the GIF library (${hits})")

@@ -55,9 +55,9 @@ int main(int argc, char** argv)
     const double shown = residentMiB();
 
     skin::Picture picture = skin::readPicture(platform::toSystemPath(QFile::encodeName(file)));
-    TGIFImage* gif = picture.animation.get();
-    if (!gif)
+    if (!picture.animation)
         return 1;
+    TGIFImage* gif = &picture.animation->Model();
     int64_t framePixels = 0;
     for (int i = 0; i < gif->Images().Count(); ++i)
         framePixels += int64_t(gif->Images().SubImages(i)->Width()) * gif->Images().SubImages(i)->Height();
@@ -85,8 +85,9 @@ int main(int argc, char** argv)
     std::printf("  control shown, empty          %8.1f\n", shown);
     std::printf("  picture read                  %8.1f  (+%.1f; frame indices %.1f MiB)\n", read, read - shown,
                 double(framePixels) / (1 << 20));
-    std::printf("  playing 5 s                   %8.1f  (+%.1f over read; painter work bitmaps %.1f MiB, at frame %d)\n",
-                playing, playing - read, double(work) / (1 << 20), frame);
+    std::printf(
+        "  playing 5 s                   %8.1f  (+%.1f over read; painter work bitmaps %.1f MiB, at frame %d)\n",
+        playing, playing - read, double(work) / (1 << 20), frame);
     std::printf("  hidden (painter ended)        %8.1f\n", hidden);
     std::printf("  picture freed                 %8.1f\n", cleared);
     std::printf("  held while playing: %.1f MiB\n", playing - shown);

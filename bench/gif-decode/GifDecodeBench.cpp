@@ -16,6 +16,7 @@
 #ifdef VORNALY_HAVE_WUFFS
 #include "WuffsPeer.h"
 #endif
+#include "GiflibMemory.h"
 #include <gif_lib.h>
 #include <malloc.h>
 
@@ -156,13 +157,11 @@ void decodeOurs(benchmark::State& state, const Input& in)
     state.counters["peak_extra_KiB"] = peakExtraKiB(in, loadOurs);
 }
 
-int readMemory(GifFileType* file, GifByteType* buffer, int count);
-
 int64_t loadGiflib(const std::vector<uint8_t>& bytes)
 {
-    std::pair<const std::vector<uint8_t>*, size_t> cursor{&bytes, 0};
+    giflibmem::Reader cursor{&bytes};
     int error = 0;
-    GifFileType* gif = DGifOpen(&cursor, readMemory, &error);
+    GifFileType* gif = DGifOpen(&cursor, giflibmem::read, &error);
     int64_t pixels = 0;
     if (gif && DGifSlurp(gif) == GIF_OK)
         for (int i = 0; i < gif->ImageCount; ++i)
@@ -171,22 +170,13 @@ int64_t loadGiflib(const std::vector<uint8_t>& bytes)
     return pixels;
 }
 
-int readMemory(GifFileType* file, GifByteType* buffer, int count)
-{
-    auto* cursor = static_cast<std::pair<const std::vector<uint8_t>*, size_t>*>(file->UserData);
-    const size_t n = std::min(size_t(count), cursor->first->size() - cursor->second);
-    std::memcpy(buffer, cursor->first->data() + cursor->second, n);
-    cursor->second += n;
-    return int(n);
-}
-
 void decodeGiflib(benchmark::State& state, const Input& in)
 {
     for (auto _ : state) {
         for (const auto& bytes : in.files) {
-            std::pair<const std::vector<uint8_t>*, size_t> cursor{&bytes, 0};
+            giflibmem::Reader cursor{&bytes};
             int error = 0;
-            GifFileType* gif = DGifOpen(&cursor, readMemory, &error);
+            GifFileType* gif = DGifOpen(&cursor, giflibmem::read, &error);
             if (!gif || DGifSlurp(gif) != GIF_OK) {
                 state.SkipWithError("giflib cannot read the input");
                 return;

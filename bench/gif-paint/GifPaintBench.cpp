@@ -15,6 +15,7 @@
 #include "platform/Memory.h"
 
 #include "GifBenchInput.h"
+#include "GiflibMemory.h"
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #ifdef VORNALY_HAVE_WUFFS
@@ -107,24 +108,15 @@ void playbackOurs(benchmark::State& state)
     state.counters["work_bitmaps_MiB"] = double(player.composer->Bytes()) / (1024.0 * 1024.0);
 }
 
-int readMemory(GifFileType* file, GifByteType* buffer, int count)
-{
-    auto* cursor = static_cast<std::pair<const std::vector<uint8_t>*, size_t>*>(file->UserData);
-    const size_t n = std::min(size_t(count), cursor->first->size() - cursor->second);
-    std::memcpy(buffer, cursor->first->data() + cursor->second, n);
-    cursor->second += n;
-    return int(n);
-}
-
 // giflib leaves compositing to its caller: frames over an RGBA canvas, disposal between frames.
 void composeGiflib(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = animation();
     int frames = 0;
     for (auto _ : state) {
-        std::pair<const std::vector<uint8_t>*, size_t> cursor{&bytes, 0};
+        giflibmem::Reader cursor{&bytes};
         int error = 0;
-        GifFileType* gif = DGifOpen(&cursor, readMemory, &error);
+        GifFileType* gif = DGifOpen(&cursor, giflibmem::read, &error);
         if (!gif || DGifSlurp(gif) != GIF_OK) {
             state.SkipWithError("giflib cannot read the input");
             return;

@@ -65,7 +65,7 @@ void TGIFSubImage::Assign(const QImage& bitmap)
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0 ||
         int64_t(bitmap.width()) * bitmap.height() > GIFMaximumFramePixels || bitmap.width() > 65535 ||
         bitmap.height() > 65535)
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     QList<QRgb> colors;
     std::vector<int> indices;
     bool exact;
@@ -84,7 +84,7 @@ void TGIFSubImage::Assign(const QImage& bitmap)
         if (reduction != rmNone)
             reduced = ReduceColors(bitmap, reduction, dither, bits, nullptr);
         if (reduced.isNull() || reduced.format() != QImage::Format_Indexed8 || reduced.colorCount() == 0)
-            throw GIFException("Unsupported color reduction");
+            throw GIFException(TGIFError::geUnsupportedColorReduction);
     }
 
     Clear();
@@ -131,6 +131,8 @@ TGIFSubImage* TGIFImage::Add(const QImage& bitmap)
 {
     auto frame = std::make_unique<TGIFSubImage>(this);
     frame->Assign(bitmap);
+    // Painter threads walk the frame list.
+    StopPainting();
     header_->SetWidth(std::max(GetWidth(), bitmap.width()));
     header_->SetHeight(std::max(GetHeight(), bitmap.height()));
     images_->Add(frame.get());

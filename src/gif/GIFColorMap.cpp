@@ -52,7 +52,7 @@ void TGIFColorMap::SetCapacity(int capacity)
 int TGIFColorMap::Add(TColor color)
 {
     if (count_ >= 256)
-        throw GIFException("Color table overflow");
+        throw GIFException(TGIFError::geColorTableOverflow);
     SetCapacity(count_ + 1);
     data_[static_cast<size_t>(count_)] = fromColor(color);
     optimized_ = false;
@@ -92,7 +92,7 @@ TColor TGIFColorMap::GetColor(int index)
     if (index < 0 || index >= count_) {
         Warning(gsWarning, "Invalid color index");
         if (count_ == 0)
-            throw GIFException("Color table is empty");
+            throw GIFException(TGIFError::geColorTableEmpty);
         index = 0;
     }
     return toColor(data_[static_cast<size_t>(index)]);

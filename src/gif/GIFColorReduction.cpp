@@ -21,7 +21,7 @@ void CheckDimensions(const QImage& bitmap)
 {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0 ||
         int64_t(bitmap.width()) * bitmap.height() > GIFMaximumFramePixels)
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
 }
 
 // The bitmap's rows as the engines read them; formats without a direct layout are converted
@@ -90,7 +90,7 @@ QImage ReduceColors(const QImage& bitmap, TColorReduction reduction, TDitherMode
     if (unsigned(reduction) > unsigned(rmPalette) || unsigned(dither) > unsigned(dmBurkes))
         return QImage();
     if (reduction == rmQuantize && (reductionBits < 1 || reductionBits > 8))
-        throw GIFException("Invalid Bits Per Pixel value");
+        throw GIFException(TGIFError::geBitsPerPixel);
 
     const TSourceRows source = SourceRows(bitmap);
     TReductionPalette reduced;
@@ -112,12 +112,12 @@ QImage ReduceColors(const QImage& bitmap, TColorReduction reduction, TDitherMode
 QList<QRgb> CreateOptimizedPaletteFromManyBitmaps(const QList<QImage>& bitmaps, int colors, int colorBits, bool windows)
 {
     if (bitmaps.isEmpty())
-        throw GIFException("Invalid bitmap list");
+        throw GIFException(TGIFError::geBitmapList);
     for (const QImage& bitmap : bitmaps)
         if (bitmap.isNull())
-            throw GIFException("Invalid bitmap list");
+            throw GIFException(TGIFError::geBitmapList);
     if (colorBits < 1 || colorBits > 8)
-        throw GIFException("Invalid Bits Per Pixel value");
+        throw GIFException(TGIFError::geBitsPerPixel);
     std::vector<TSourceRows> sources;
     sources.reserve(size_t(bitmaps.size()));
     for (const QImage& bitmap : bitmaps) {

@@ -5,12 +5,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 TDisposalMethod FrameDisposal(const TGIFSubImage& frame)
 {
     const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
     return gce ? gce->Disposal() : dmNone;
 }
+
+namespace {
+// The stored disposal field (0..7; 0 without a graphic control).
+int frameDisposalValue(const TGIFSubImage& frame)
+{
+    const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+    return gce ? gce->DisposalValue() : dmNone;
+}
+} // namespace
 
 int FrameTransparentIndex(const TGIFSubImage& frame)
 {
@@ -20,52 +30,44 @@ int FrameTransparentIndex(const TGIFSubImage& frame)
 
 TGIFScreen::TGIFScreen(const TGIFImage& gif) : width_(gif.GetWidth()), height_(gif.GetHeight())
 {
-    if (int64_t(width_) * height_ > GIFMaximumFramePixels)
-        throw GIFException("Invalid image dimensions");
+    if (int64_t(width_) * height_ > gif.MaximumFramePixels())
+        throw GIFException(TGIFError::geInvalidDimensions);
     pixels_.assign(size_t(width_) * size_t(height_), 0);
+    if (!Valid())
+        return;
+    // The compositor on an empty canvas: what a frame clears goes back to 0; the frames' own
+    // colours count, not the dithered rendering a palette display would show.
+    shown_ = gifpaint::NewSurface(QSize(width_, height_));
+    gifpaint::ComposeOptions options;
+    options.ownColors = true;
+    options.skipUndefinedDisposal = false;
+    options.screen = shown_.size();
+    composer_ = std::make_unique<gifpaint::Composer>(options, true, true, shown_, shown_.rect());
 }
 
-QRect TGIFScreen::Area(const TGIFSubImage& frame) const
+TGIFScreen::~TGIFScreen() = default;
+
+void TGIFScreen::Take(const QImage& image)
 {
-    return frame.Empty() ? QRect() : frame.BoundsRect() & QRect(0, 0, width_, height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(pixels_.data() + size_t(y) * size_t(width_), image.constScanLine(y), size_t(width_) * 4);
 }
 
 void TGIFScreen::Draw(TGIFSubImage& frame)
 {
-    // Only the frame's area can change, so only that is kept for dmPrevious.
-    const QRect area = Area(frame);
-    saved_.clear();
-    if (FrameDisposal(frame) == dmPrevious)
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            saved_.insert(saved_.end(), Row(y) + area.left(), Row(y) + area.left() + area.width());
-    if (area.isEmpty())
+    if (!composer_ || frame.Empty())
         return;
-    const QList<QRgb> table = frame.GetPalette();
-    QRgb palette[256];
-    for (int i = 0; i < 256; ++i)
-        palette[i] = (i < table.size() ? table[i] : table.value(0)) | 0xFF000000u;
-    const int64_t skip = int64_t(area.top() - frame.Top()) * frame.Width() + (area.left() - frame.Left());
-    gifpaint::BlitRows(Row(area.top()) + area.left(), width_, frame.Data() + skip, frame.Width(), area.width(),
-                       area.height(), palette, FrameTransparentIndex(frame));
+    const int disposal = frameDisposalValue(frame);
+    composer_->PaintFrame(shown_, shown_.rect(), frame, -1, disposal, previousDisposal_);
+    previousDisposal_ = disposal;
+    Take(shown_);
 }
 
 void TGIFScreen::Dispose(const TGIFSubImage& frame)
 {
-    const QRect area = Area(frame);
-    switch (FrameDisposal(frame)) {
-    case dmPrevious:
-        if (!saved_.empty())
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                std::copy_n(saved_.data() + size_t(y - area.top()) * size_t(area.width()), area.width(),
-                            Row(y) + area.left());
-        saved_.clear();
-        break;
-    case dmBackground:
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::fill_n(Row(y) + area.left(), area.width(), 0);
-        break;
-    default: break;
-    }
+    if (!composer_ || frame.Empty())
+        return;
+    Take(composer_->Composition());
 }
 
 QImage TGIFScreen::ToImage() const
@@ -84,8 +86,9 @@ std::vector<TGIFCompositeFrame> CompositeFrames(TGIFImage& gif)
     TGIFScreen screen(gif);
     if (!screen.Valid())
         return frames;
-    for (int i = 0; i < gif.Images().Count(); ++i) {
-        TGIFSubImage& frame = *gif.Images().SubImages(i);
+    const TGIFImageList& list = std::as_const(gif).Images();
+    for (int i = 0; i < list.Count(); ++i) {
+        TGIFSubImage& frame = *list.SubImages(i);
         if (frame.Empty())
             continue;
         screen.Draw(frame);

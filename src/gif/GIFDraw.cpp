@@ -36,61 +36,39 @@ QRect TGIFSubImage::ScaleRect(const QRect& rect) const
 
 void TGIFSubImage::Draw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed)
 {
-    if (tile)
-        StretchDraw(surface, rect, transparent, true, changed);
-    else
-        StretchDraw(surface, ScaleRect(rect), transparent, false, changed);
+    const QSize screen = image_ ? QSize(image_->GetWidth(), image_->GetHeight()) : QSize(Width(), Height());
+    const QRect drawn = gifpaint::ApplyFrame(surface, rect, screen, *this, {transparent, tile, false});
+    if (changed)
+        *changed = drawn;
 }
 
 void TGIFSubImage::StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed)
 {
-    QRect ignored;
-    QRect& drawn = changed ? *changed : ignored;
-    drawn = QRect();
-    QImage bitmap, mask;
-    int transparentIndex = -1;
-    {
-        std::unique_lock<std::recursive_mutex> lock;
-        if (image_)
-            lock = std::unique_lock(image_->renderLock_);
-        bitmap = GetBitmap();
-        const bool masked = transparent && transparent_ && gce_ && !bitmap.isNull();
-        const bool sameSize = tile || rect.size() == bitmap.size();
-        // The direct rendering shows the frame's own indices: the transparent index stands for
-        // the mask there.
-        if (masked && sameSize && bitmap.constBits() == Data())
-            transparentIndex = gce_->TransparentColorIndex();
-        else if (masked)
-            mask = GetMask();
+    const QRect drawn = gifpaint::DrawFrame(surface, rect, *this, {transparent, tile, false});
+    if (changed)
+        *changed = drawn;
+}
+
+TGIFDrawSource TGIFSubImage::DrawSource(bool transparent, bool ownSize, bool ownColors)
+{
+    TGIFDrawSource source;
+    // Outside the render lock: rendering may report progress, and the handler may free the frame.
+    source.bitmap = ownColors ? (Empty() ? QImage() : RenderDirect()) : GetBitmap();
+    if (source.bitmap.isNull())
+        return source;
+    const auto lock = RenderLock();
+    if (!(transparent && transparent_ && gce_))
+        return source;
+    // The direct rendering shows the frame's own indices: the transparent index stands for the
+    // mask there.
+    if (ownSize && source.bitmap.constBits() == Data()) {
+        source.transparentIndex = gce_->TransparentColorIndex();
+    } else {
+        if (mask_.isNull())
+            BuildMask();
+        source.mask = mask_;
     }
-    if (bitmap.isNull() || rect.isEmpty())
-        return;
-    const QImage* shown = mask.isNull() ? nullptr : &mask;
-    if (tile) {
-        for (int y = rect.top(); y <= rect.bottom(); y += bitmap.height())
-            for (int x = rect.left(); x <= rect.right(); x += bitmap.width())
-                drawn |= gifpaint::BlitIndexed(surface, rect, QPoint(x, y), bitmap, shown, transparentIndex);
-        return;
-    }
-    if (rect.size() == bitmap.size()) {
-        drawn = gifpaint::BlitIndexed(surface, rect, rect.topLeft(), bitmap, shown, transparentIndex);
-        return;
-    }
-    drawn = rect & surface.rect();
-    // Stretched: the masked-out pixels become fully transparent and are drawn over, not blended.
-    QImage argb = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (shown) {
-        for (int y = 0; y < argb.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(argb.scanLine(y));
-            const uchar* bits = shown->constScanLine(y);
-            for (int x = 0; x < argb.width(); ++x)
-                if (!((bits[x >> 3] >> (x & 7)) & 1))
-                    row[x] = 0;
-        }
-    }
-    QPainter painter(&surface);
-    painter.setCompositionMode(shown ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-    painter.drawImage(rect, argb);
+    return source;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@ TColor colorInFrame(TGIFSubImage* frame, uint8_t index)
 {
     TGIFColorMap* map = frame ? frame->ActiveColorMap() : nullptr;
     if (!map)
-        throw GIFException("Color table is empty");
+        throw GIFException(TGIFError::geColorTableEmpty);
     return map->GetColor(index);
 }
 } // namespace
@@ -41,10 +41,10 @@ void TGIFExtension::LoadFromStream(TStream& stream)
     uint8_t introducer, label;
     stream.ReadExactly(&introducer, 1);
     if (introducer != '!')
-        throw GIFException("Invalid extension introducer");
+        throw GIFException(TGIFError::geExtensionIntroducer);
     stream.ReadExactly(&label, 1);
     if (label != GetExtensionType())
-        throw GIFException("Internal error: Extension Instance does not match Extension Label");
+        throw GIFException(TGIFError::geExtensionLabel);
 }
 
 void TGIFExtension::SaveToStream(TStream& stream)
@@ -228,7 +228,7 @@ void TGIFApplicationExtension::LoadFromStream(TStream& stream)
         stream.ReadExactly(&rec_, 10);
         rec_.Authentication[2] = 0;
     } else if (size < 11) {
-        throw GIFException("Unsupported Application Extension block size");
+        throw GIFException(TGIFError::geAppExtensionSize);
     } else {
         stream.ReadExactly(&rec_, 11);
         stream.Seek(size - 11, TSeekOrigin::soCurrent);
@@ -247,7 +247,7 @@ void TGIFApplicationExtension::SaveToStream(TStream& stream)
 // Only a block larger than 11 bytes that no registered class claims ends up here.
 void TGIFApplicationExtension::LoadData(TStream&)
 {
-    throw GIFException("Unsupported Application Extension block size");
+    throw GIFException(TGIFError::geAppExtensionSize);
 }
 
 void TGIFApplicationExtension::SaveData(TStream& stream)
@@ -331,14 +331,14 @@ void TGIFAppExtNSLoop::LoadData(TStream& stream)
         --n;
         if ((id & 7) == 1) {
             if (n < 2)
-                throw GIFException("Invalid GIF data");
+                throw GIFException(TGIFError::geInvalidData);
             uint16_t loops;
             if (stream.Read(&loops, 2) == 2)
                 loops_ = loops;
             n -= 2;
         } else if ((id & 7) == 2) {
             if (n < 4)
-                throw GIFException("Invalid GIF data");
+                throw GIFException(TGIFError::geInvalidData);
             uint32_t size;
             if (stream.Read(&size, 4) == 4)
                 bufferSize_ = size;

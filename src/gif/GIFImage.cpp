@@ -1,6 +1,7 @@
 // The picture: load, clear, copy, warnings, progress and the first-frame bitmap.
 #include "gif/GIFImage.h"
 
+#include "gif/internal/GIFCompose.h"
 #include "gif/internal/LZW.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void TGIFImage::LoadFromStream(TStream& stream)
             header_->LoadFromStream(stream);
             if ((limits_.ScreenWidth && GetWidth() > *limits_.ScreenWidth) ||
                 (limits_.ScreenHeight && GetHeight() > *limits_.ScreenHeight))
-                throw GIFException("Invalid image dimensions");
+                throw GIFException(TGIFError::geInvalidDimensions);
             images_->LoadFromStream(stream, this);
             TGIFTrailer trailer(this);
             trailer.LoadFromStream(stream);
@@ -172,17 +173,46 @@ void TGIFImage::Assign(const TPersistent* source)
     Changed();
 }
 
+TGIFImageList& TGIFImage::Images()
+{
+    StopPainting();
+    return *images_;
+}
+
+TGIFHeader& TGIFImage::Header()
+{
+    StopPainting();
+    return *header_;
+}
+
+TGIFColorMap& TGIFImage::GetColorMap()
+{
+    StopPainting();
+    return header_->ColorMap();
+}
+
+void TGIFImage::StopPainting()
+{
+    const bool running = !painters_.LockList().empty();
+    painters_.UnlockList();
+    if (running)
+        PaintStop();
+}
+
 void TGIFImage::Warning(TPersistent* sender, TGIFSeverity severity, const std::string& message)
 {
-    if (OnWarning)
-        OnWarning(sender, severity, message);
+    // A copy: the handler may free the picture.
+    const TGIFWarning handler = OnWarning;
+    if (handler)
+        handler(sender, severity, message);
 }
 
 void TGIFImage::Progress(TPersistent* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
                          const QRect& rect, const std::string& message)
 {
-    if (OnProgress)
-        OnProgress(sender, stage, percentDone, redrawNow, rect, message);
+    const TProgressEvent handler = OnProgress;
+    if (handler)
+        handler(sender, stage, percentDone, redrawNow, rect, message);
 }
 
 void TGIFImage::Changed()
@@ -213,7 +243,7 @@ QImage TGIFImage::GetBitmap()
     }
     const int width = GetWidth(), height = GetHeight();
     if (int64_t(width) * height > MaximumFramePixels())
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     if (width == 0 || height == 0)
         return bitmap_;
     QImage screen(width, height, QImage::Format_RGB32);
@@ -221,17 +251,8 @@ QImage TGIFImage::GetBitmap()
         throw std::bad_alloc();
     const TColor back = ScreenBackground();
     screen.fill(qRgb(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
-    if (!first->Empty()) {
-        const QList<QRgb> palette = first->GetPalette();
-        const QRect area = first->BoundsRect() & screen.rect();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const uint8_t* src =
-                first->Data() + int64_t(y - first->Top()) * first->Width() + (area.left() - first->Left());
-            auto* dst = reinterpret_cast<QRgb*>(screen.scanLine(y)) + area.left();
-            for (int x = 0; x < area.width(); ++x)
-                dst[x] = palette[src[x]];
-        }
-    }
+    // Every pixel of the frame in its own colours, over the background.
+    gifpaint::ApplyFrame(screen, screen.rect(), screen.size(), *first, {.transparent = false, .ownColors = true});
     bitmap_ = std::move(screen);
     return bitmap_;
 }
@@ -241,8 +262,9 @@ void TGIFImage::SetWidth(int width)
     for (int i = 0; i < images_->Count(); ++i) {
         const TGIFSubImage* frame = images_->SubImages(i);
         if (frame->Left() + frame->Width() > width)
-            throw GIFException("Image width too small for contained frames");
+            throw GIFException(TGIFError::geWidthTooSmall);
     }
+    StopPainting();
     header_->SetWidth(width);
     FreeBitmap();
     Changed();
@@ -253,8 +275,9 @@ void TGIFImage::SetHeight(int height)
     for (int i = 0; i < images_->Count(); ++i) {
         const TGIFSubImage* frame = images_->SubImages(i);
         if (frame->Top() + frame->Height() > height)
-            throw GIFException("Image height too small for contained frames");
+            throw GIFException(TGIFError::geHeightTooSmall);
     }
+    StopPainting();
     header_->SetHeight(height);
     FreeBitmap();
     Changed();
@@ -298,7 +321,8 @@ void TGIFImage::SetDrawOptions(TGIFDrawOptions options)
     if (options == drawOptions_)
         return;
     const std::shared_ptr<bool> alive = alive_;
-    StopDraw();
+    // Painter threads read the options when they render a frame.
+    PaintStop();
     if (!*alive)
         return;
     drawOptions_ = options;
@@ -325,8 +349,9 @@ bool TGIFImage::DoDither() const
 
 void TGIFImage::Pack()
 {
-    // The cached bitmap goes with the painter that paints into it.
-    StopDraw();
+    // The cached bitmap goes with the painter that paints into it, and the tables may move,
+    // which painter threads read.
+    PaintStop();
     FreeBitmap();
     for (int i = 0; i < images_->Count(); ++i)
         images_->SubImages(i)->FreeBitmap();

@@ -1,10 +1,12 @@
 #pragma once
-// The GIF picture class family: TGIFImage with its header, frames, colour tables and extensions,
-// the reader that fills them from a stream, and the first-frame bitmap. The one header a host
-// includes; it brings the records and settings (GIFRecords.h), the stream items (GIFItems.h),
-// the extensions (GIFExtensions.h) and colour reduction (GIFColorReduction.h).
+// The editing model: TGIFImage with its header, frames, colour tables and extensions, the reader
+// that fills them from a stream, and the first-frame bitmap; for tools and tests. It brings the
+// records and settings (GIFRecords.h), the stream items (GIFItems.h), the extensions
+// (GIFExtensions.h) and colour reduction (GIFColorReduction.h). A host that only shows pictures
+// includes GIFHost.h, which also states the threading rule every caller keeps.
 #include "gif/GIFColorReduction.h"
 #include "gif/GIFExtensions.h"
+#include "gif/GIFHost.h"
 #include "gif/GIFItems.h"
 #include "gif/GIFPaint.h"
 #include "gif/GIFPainter.h"
@@ -41,15 +43,6 @@ private:
     std::vector<TGIFPainter*> painters_;
 };
 
-// What one picture may allocate, checked before anything is allocated. A pixel limit left unset is
-// the unit-wide setting at the time of the check; the logical screen's sides, unset, are not limited.
-struct TGIFLimits {
-    std::optional<int> ScreenWidth = std::nullopt;
-    std::optional<int> ScreenHeight = std::nullopt;
-    std::optional<int64_t> FramePixels = std::nullopt;
-    std::optional<int64_t> TotalPixels = std::nullopt;
-};
-
 class TGIFImage : public TPersistent {
 public:
     TGIFImage(); // settings from the unit-wide defaults
@@ -84,8 +77,12 @@ public:
     // The first frame on the logical screen, kept until the picture changes; null when empty.
     // A logical screen above the frame pixel limit raises "Invalid image dimensions".
     QImage GetBitmap();
-    TGIFImageList& Images() { return *images_; }
-    TGIFHeader& Header() { return *header_; }
+    // The editing model. Painter threads read the frames and colour tables, so the mutable
+    // accessors stop every painter first; read through a const picture to leave them playing.
+    TGIFImageList& Images();
+    const TGIFImageList& Images() const { return *images_; }
+    TGIFHeader& Header();
+    const TGIFHeader& Header() const { return *header_; }
     TGIFPainterList& Painters() { return painters_; }
     // A load beyond the limits raises "Invalid image dimensions".
     const TGIFLimits& Limits() const { return limits_; }
@@ -99,7 +96,7 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     bool GetEmpty() const { return images_->Count() == 0; }
-    TGIFColorMap& GetColorMap() { return header_->ColorMap(); }
+    TGIFColorMap& GetColorMap(); // stops the painters, as Header() does
     QList<QRgb> GetPalette();
     bool GetIsTransparent() const;
     TGIFVersion GetVersion() const;
@@ -168,6 +165,8 @@ private:
     friend class TGIFSubImage;
     friend class TGIFPainter;
     TColor ScreenBackground();
+    // Stops the painters when any run (PaintStop); nothing else when none does.
+    void StopPainting();
     std::shared_ptr<TGIFPainter> InternalPaint(TGIFPainter** slot, TGIFCanvas* canvas, const QRect& rect,
                                                TGIFDrawOptions options);
     // Waits, running the calls painters hand to this thread, until done() holds.

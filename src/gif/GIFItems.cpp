@@ -46,7 +46,7 @@ void TGIFList::SaveToStream(TStream& stream)
 void TGIFList::CheckIndex(int index) const
 {
     if (index < 0 || index >= Count())
-        throw GIFException("List index out of bounds (" + std::to_string(index) + ")");
+        throw GIFException(TGIFError::geListIndex, std::to_string(index));
 }
 
 int TGIFList::Add(TGIFItem* item)
@@ -88,7 +88,7 @@ int TGIFList::IndexOf(const TGIFItem* item) const
 void TGIFList::Insert(int index, TGIFItem* item)
 {
     if (index < 0 || index > Count())
-        throw GIFException("List index out of bounds (" + std::to_string(index) + ")");
+        throw GIFException(TGIFError::geListIndex, std::to_string(index));
     items_.insert(items_.begin() + index, item);
 }
 
@@ -188,7 +188,7 @@ void TGIFExtensionList::LoadFromStream(TStream& stream, TPersistent* parent)
         }
         const TGIFExtensionClass extensionClass = TGIFExtension::FindExtension(stream);
         if (!extensionClass)
-            throw GIFException("Unknown extension type");
+            throw GIFException(TGIFError::geUnknownExtension);
         stream.Seek(-1, TSeekOrigin::soCurrent);
         TGIFExtension* extension = extensionClass->Create(frame);
         try {
@@ -242,13 +242,13 @@ void TGIFHeader::LoadFromStream(TStream& stream)
         stream.Seek(4, TSeekOrigin::soCurrent);
         stream.ReadExactly(signature, 6);
         if (!isGIF(signature))
-            throw GIFException("Invalid GIF signature");
+            throw GIFException(TGIFError::geInvalidSignature);
     }
     stream.ReadExactly(&screen_, sizeof screen_);
     if (screen_.PackedFields & 0x80) {
         const int count = 2 << (screen_.PackedFields & 7);
         if (count < 2 || count > 256)
-            throw GIFException("Invalid number of colors specified in Screen Descriptor");
+            throw GIFException(TGIFError::geScreenColors);
         colorMap_.LoadFromStream(stream, count);
     } else {
         colorMap_.Clear();
@@ -259,9 +259,11 @@ void TGIFHeader::Prepare()
 {
     uint8_t packed = 0;
     int resolution = std::max(0, colorMap_.GetBitsPerPixel() - 1);
-    if (TGIFImage* image = Image())
-        for (int i = 0; i < image->Images().Count(); ++i)
-            resolution = std::max(resolution, image->Images().SubImages(i)->ColorMap().GetBitsPerPixel() - 1);
+    if (const TGIFImage* image = Image()) {
+        const TGIFImageList& frames = image->Images();
+        for (int i = 0; i < frames.Count(); ++i)
+            resolution = std::max(resolution, frames.SubImages(i)->ColorMap().GetBitsPerPixel() - 1);
+    }
     if (colorMap_.Count() > 0) {
         packed |= 0x80;
         if (colorMap_.Optimized())
@@ -276,7 +278,7 @@ void TGIFHeader::SaveToStream(TStream& stream)
 {
     const TGIFVersion version = Image() ? Image()->GetVersion() : gvUnknown;
     if (version == gvUnknown)
-        throw GIFException("Unsupported GIF version");
+        throw GIFException(TGIFError::geUnsupportedVersion);
     stream.WriteBuffer("GIF", 3);
     stream.WriteBuffer(GIFVersions[version].data(), 3);
     Prepare();

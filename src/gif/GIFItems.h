@@ -1,6 +1,7 @@
 #pragma once
 // The stream items of a GIF picture: the header, frames, colour tables and trailer, and the lists
 // that own them (part of GIFImage.h; the extensions build on these).
+#include "gif/GIFPaint.h"
 #include "gif/GIFRecords.h"
 #include "gif/GIFStream.h"
 #include "gif/GIFTypes.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,6 @@ public:
 using TGIFWarning = std::function<void(TPersistent* sender, TGIFSeverity severity, const std::string& message)>;
 using TProgressEvent = std::function<void(TPersistent* sender, TProgressStage stage, uint8_t percentDone,
                                           bool redrawNow, const QRect& rect, const std::string& message)>;
-using TGIFPainterEvent = std::function<void(TGIFPainter* painter)>;
 using TGIFStrings = std::vector<std::string>;
 using TUsageCount = std::array<int64_t, 256>;
 using TColorIndexMap = std::array<uint8_t, 256>;
@@ -213,6 +214,15 @@ struct FreeDeleter {
 };
 } // namespace gifdetail
 
+// What drawing a frame needs, taken together: its bitmap (8-bit indexed, 256-entry table) and,
+// drawn with transparency, either the transparent index (the bitmap shows the frame's own indices
+// at their own size) or a mask (MonoLSB, 1 where shown).
+struct TGIFDrawSource {
+    QImage bitmap;
+    QImage mask;
+    int transparentIndex = -1;
+};
+
 // One frame: its extensions, local colour table, descriptor and pixels (one colour index per byte,
 // rows top to bottom, no padding).
 class TGIFSubImage : public TGIFItem {
@@ -282,6 +292,9 @@ public:
     // The frame's bitmap stretched (or tiled) into rect; through its mask when transparent is
     // asked and the frame has one.
     void StretchDraw(QImage& surface, const QRect& rect, bool transparent, bool tile, QRect* changed = nullptr);
+    // What drawing needs (see TGIFDrawSource); ownColors gives the frame's own indices and table
+    // even where the picture renders dithered, and neither renders nor reports progress.
+    TGIFDrawSource DrawSource(bool transparent, bool ownSize, bool ownColors);
     // Drops the rendered bitmap, mask and palette (they are made again on demand).
     void FreeBitmap();
 
@@ -290,9 +303,14 @@ private:
     friend class TGIFImageList;
     void AllocatePixels(int64_t size, int fill); // fill < 0: unset
     bool PicturesFollow() const; // a frame with pixels comes later in the picture
-    void RenderDirect();
-    void RenderDithered();
-    void BuildMask();
+    // A new rendering of the pixels; progress (null on painter threads) hears of each band of
+    // rows and ends the rendering (null image) by returning false.
+    QImage Render(const std::function<bool(uint8_t percent)>& progress);
+    QImage RenderDirect();
+    QImage RenderDithered(const std::function<bool(uint8_t percent)>& progress);
+    void BuildMask(); // the render lock held
+    // The picture's render lock (none without a picture).
+    std::unique_lock<std::recursive_mutex> RenderLock() const;
 
     std::unique_ptr<TGIFExtensionList> extensions_;
     TGIFLocalColorMap colorMap_;

@@ -1,6 +1,6 @@
 #pragma once
 // What painting needs from its host: surfaces to paint on (TGIFCanvas) and the platform seam of
-// the painter threads (clock, waits, threads, main-thread calls). Part of GIFImage.h.
+// the painter threads (clock, waits, threads, main-thread calls). Part of GIFHost.h and GIFImage.h.
 #include "gif/GIFRecords.h"
 
 #include <QImage>
@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class TGIFPainter;
+// A painter's event, raised in the main thread.
+using TGIFPainterEvent = std::function<void(TGIFPainter* painter)>;
 
 // A surface pictures are drawn on: a persistent ARGB32 premultiplied image, for example a widget's
 // backing buffer. A canvas is painted only in the main thread. Its handle stays valid exactly as

@@ -5,6 +5,7 @@
 #include "gif/internal/GIFPaintTiming.h"
 
 #include <algorithm>
+#include <utility>
 
 std::shared_ptr<TGIFPainter> TGIFPainter::Create(TGIFImage* picture, TGIFCanvas* canvas, const QRect& rect,
                                                  TGIFDrawOptions options, TGIFPainter** slot)
@@ -26,7 +27,7 @@ TGIFPainter::TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& re
 {
     if (canvas_)
         canvasHandle_ = canvas_->Handle();
-    const int count = picture_->Images().Count();
+    const int count = Frames().Count();
     if (Async()) {
         resume_ = platform_.CreateEvent();
         if (options_.Contains(goAnimate) && count > 1 && speed_ >= 0)
@@ -34,7 +35,7 @@ TGIFPainter::TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& re
     }
     background_ = picture_->ScreenBackground();
     for (int i = 0; i < count; ++i)
-        if (const TGIFGraphicControlExtension* gce = picture_->Images().SubImages(i)->GraphicControlExtension())
+        if (const TGIFGraphicControlExtension* gce = Frames().SubImages(i)->GraphicControlExtension())
             disposals_ |= 1u << gce->DisposalValue();
     if (options_.Contains(goClearOnLoop))
         disposals_ |= 1u << dmBackground;
@@ -52,6 +53,12 @@ TGIFPainter::TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& re
 }
 
 TGIFPainter::~TGIFPainter() = default;
+
+const TGIFImageList& TGIFPainter::Frames() const
+{
+    // Never the mutable list: that stops the painters.
+    return std::as_const(*picture_).Images();
+}
 
 bool TGIFPainter::HasCompositionBitmap() const
 {
@@ -145,7 +152,7 @@ void TGIFPainter::SetAnimationSpeed(int percent)
 
 void TGIFPainter::SetActiveImage(int index)
 {
-    if (picture_ && index >= 0 && index < picture_->Images().Count())
+    if (picture_ && index >= 0 && index < Frames().Count())
         activeImage_ = index;
 }
 
@@ -177,9 +184,9 @@ void TGIFPainter::Execute()
 {
     const bool async = Async();
     const auto frameAt = [this](int index) -> TGIFSubImage* {
-        if (terminated_ || !picture_ || index < 0 || index >= picture_->Images().Count())
+        if (terminated_ || !picture_ || index < 0 || index >= Frames().Count())
             return nullptr;
-        return picture_->Images().SubImages(index);
+        return Frames().SubImages(index);
     };
     try {
         while (restart_ && !terminated_) {
@@ -275,8 +282,8 @@ void TGIFPainter::WaitForFrame(int delay, uint32_t& lastTime, int64_t& correctio
     // The next frame is rendered before the wait, here and not in the main thread.
     if (picture_) {
         const int index = activeImage_;
-        if (index >= 0 && index < picture_->Images().Count())
-            picture_->Images().SubImages(index)->GetBitmap();
+        if (index >= 0 && index < Frames().Count())
+            Frames().SubImages(index)->GetBitmap();
     }
     const uint32_t now = platform_.Now();
     const int speed = speed_;
@@ -343,10 +350,9 @@ void TGIFPainter::DoPaint()
     if (!picture_ || !canvas_ || !TGIFCanvas::IsCanvas(canvasHandle_))
         return;
     const int index = activeImage_;
-    if (index < 0 || index >= picture_->Images().Count())
+    if (index < 0 || index >= Frames().Count())
         return;
-    composer_->PaintFrame(canvas_->Surface(), rect_, *picture_->Images().SubImages(index), index, disposal_,
-                          previousDisposal_);
+    composer_->PaintFrame(canvas_->Surface(), rect_, *Frames().SubImages(index), index, disposal_, previousDisposal_);
     started_ = true;
     canvas_->Changed(rect_);
 }

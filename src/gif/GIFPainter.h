@@ -63,6 +63,7 @@ public:
 private:
     friend class TGIFImage;
     TGIFPainter(TGIFImage* picture, TGIFCanvas* canvas, const QRect& rect, TGIFDrawOptions options, TGIFPainter** slot);
+    const TGIFImageList& Frames() const; // picture_ is set
     // The painter's body: restart, pass and frame loops.
     void Execute();
     // Runs the body in the calling thread (synchronous painters), ending with DoOnTerminate.

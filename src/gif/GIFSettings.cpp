@@ -30,7 +30,7 @@ static_assert(TGIFDrawOptions{goAsync, goTransparent, goAnimate, goLoop, goDithe
 void TPersistent::Assign(const TPersistent* source)
 {
     if (source != this)
-        throw GIFException("Object type not supported for operation");
+        throw GIFException(TGIFError::geUnsupportedAssign);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,13 +21,13 @@ int64_t TStream::Size()
 void TStream::ReadExactly(void* buffer, int64_t count)
 {
     if (count > 0 && Read(buffer, count) != count)
-        throw GIFException("Premature end of data");
+        throw GIFException(TGIFError::gePrematureEnd);
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count)
 {
     if (count > 0 && Write(buffer, count) != count)
-        throw GIFException("Stream write error");
+        throw GIFException(TGIFError::geStreamWrite);
 }
 
 namespace {
@@ -36,22 +36,28 @@ int64_t seekWithin(int64_t pos, int64_t size, int64_t offset, TSeekOrigin origin
     int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? pos : size;
     return std::max<int64_t>(0, base + offset);
 }
+
+// What both memory streams read: up to count bytes of data from pos, which moves past them.
+int64_t readWithin(std::span<const uint8_t> data, int64_t& pos, void* buffer, int64_t count)
+{
+    const int64_t size = static_cast<int64_t>(data.size());
+    if (count <= 0 || pos >= size)
+        return 0;
+    const int64_t n = std::min(count, size - pos);
+    std::memcpy(buffer, data.data() + pos, static_cast<size_t>(n));
+    pos += n;
+    return n;
+}
 } // namespace
 
 int64_t TReadOnlyMemoryStream::Read(void* buffer, int64_t count)
 {
-    const int64_t size = static_cast<int64_t>(data_.size());
-    if (count <= 0 || pos_ >= size)
-        return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return readWithin(data_, pos_, buffer, count);
 }
 
 int64_t TReadOnlyMemoryStream::Write(const void*, int64_t)
 {
-    throw GIFException("Invalid stream operation");
+    throw GIFException(TGIFError::geStreamOperation);
 }
 
 int64_t TReadOnlyMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
@@ -62,13 +68,7 @@ int64_t TReadOnlyMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count)
 {
-    const int64_t size = static_cast<int64_t>(data_.size());
-    if (count <= 0 || pos_ >= size)
-        return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return readWithin(data_, pos_, buffer, count);
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count)
@@ -100,7 +100,7 @@ TFileStream::TFileStream(const std::string& hostPath, Mode mode) :
     file_(std::fopen(hostPath.c_str(), mode == fmOpenRead ? "rb" : "wb"))
 {
     if (!file_)
-        throw GIFException("Cannot open file \"" + hostPath + "\"");
+        throw GIFException(TGIFError::geCannotOpen, hostPath);
 }
 
 TFileStream::~TFileStream()
@@ -131,7 +131,7 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void WriteFileAtomically(const std::string& hostPath, const std::vector<uint8_t>& bytes)
 {
-    const auto fail = [&] { return GIFException("Cannot write file \"" + hostPath + "\""); };
+    const auto fail = [&] { return GIFException(TGIFError::geCannotWrite, hostPath); };
     std::string temp = hostPath + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

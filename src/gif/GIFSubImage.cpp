@@ -25,10 +25,11 @@ TGIFSubImage::TGIFSubImage(TGIFImage* image) :
 
 TGIFSubImage::~TGIFSubImage()
 {
-    // Extensions refer back to the frame, so they go while it is whole.
-    extensions_->Clear();
+    // Leaving the list stops the painters, before anything of the frame goes; extensions refer
+    // back to the frame, so they go while it is whole.
     if (image_)
         image_->Images().Remove(this);
+    extensions_->Clear();
 }
 
 void TGIFSubImage::Clear()
@@ -101,7 +102,7 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
     if (descriptor_.PackedFields & 0x80) {
         const int count = 2 << (descriptor_.PackedFields & 7);
         if (count < 2 || count > 256)
-            throw GIFException("Invalid number of colors specified in Image Descriptor");
+            throw GIFException(TGIFError::geImageColors);
         colorMap_.LoadFromStream(stream, count);
     }
     Decompress(stream);
@@ -141,7 +142,7 @@ bool TGIFSubImage::PicturesFollow() const
 {
     if (!image_)
         return false;
-    const TGIFImageList& frames = image_->Images();
+    const TGIFImageList& frames = *image_->images_;
     for (int i = frames.IndexOf(this) + 1; i > 0 && i < frames.Count(); ++i)
         if (!frames.SubImages(i)->Empty())
             return true;
@@ -151,7 +152,7 @@ bool TGIFSubImage::PicturesFollow() const
 void TGIFSubImage::AllocatePixels(int64_t size, int fill)
 {
     if (size < 0 || size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     data_.reset();
     dataSize_ = 0;
     FreeBitmap();
@@ -172,10 +173,10 @@ void TGIFSubImage::Decompress(TStream& stream)
 {
     const int64_t size = int64_t(Width()) * Height();
     if (size > (image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels))
-        throw GIFException("Invalid image dimensions");
+        throw GIFException(TGIFError::geInvalidDimensions);
     if (image_) {
         if (image_->loadedPixels_ + size > image_->MaximumTotalPixels())
-            throw GIFException("Invalid image dimensions");
+            throw GIFException(TGIFError::geInvalidDimensions);
         image_->loadedPixels_ += size;
     }
     // The decoder writes every pixel: those the data reaches, and the fill for the rest.
@@ -195,8 +196,8 @@ void TGIFSubImage::Compress(TStream& stream)
     if (colorMap_.Count() > 0) {
         bits = colorMap_.GetBitsPerPixel();
         count = colorMap_.Count();
-    } else if (image_ && image_->GetColorMap().Count() > 0) {
-        bits = image_->GetColorMap().GetBitsPerPixel();
+    } else if (image_ && image_->header_->ColorMap().Count() > 0) {
+        bits = image_->header_->ColorMap().GetBitsPerPixel();
         count = 1 << bits;
     }
     if (bits == 0) {
@@ -215,7 +216,8 @@ TGIFColorMap* TGIFSubImage::ActiveColorMap()
 {
     if (colorMap_.Count() > 0)
         return &colorMap_;
-    return image_ ? &image_->GetColorMap() : nullptr;
+    // Painter threads come here: never through the accessor that stops them.
+    return image_ ? &image_->header_->ColorMap() : nullptr;
 }
 
 int TGIFSubImage::GetBounds(int index) const
@@ -262,9 +264,9 @@ void TGIFSubImage::SetInterlaced(bool interlaced)
 uint8_t TGIFSubImage::Pixels(int x, int y) const
 {
     if (Empty())
-        throw GIFException("Image is empty");
+        throw GIFException(TGIFError::geImageEmpty);
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
-        throw GIFException("Invalid pixel coordinates");
+        throw GIFException(TGIFError::gePixelCoordinates);
     return data_.get()[int64_t(y) * Width() + x];
 }
 
@@ -272,7 +274,7 @@ void TGIFSubImage::SetPixels(int x, int y, uint8_t index)
 {
     ScanLine(y);
     if (x < 0 || x >= Width())
-        throw GIFException("Invalid pixel coordinates");
+        throw GIFException(TGIFError::gePixelCoordinates);
     data_.get()[int64_t(y) * Width() + x] = index;
     FreeBitmap();
     if (image_)
@@ -282,9 +284,9 @@ void TGIFSubImage::SetPixels(int x, int y, uint8_t index)
 uint8_t* TGIFSubImage::ScanLine(int row)
 {
     if (Empty())
-        throw GIFException("Image is empty");
+        throw GIFException(TGIFError::geImageEmpty);
     if (row < 0 || row >= Height())
-        throw GIFException("Invalid pixel coordinates");
+        throw GIFException(TGIFError::gePixelCoordinates);
     return data_.get() + int64_t(row) * Width();
 }
 
@@ -311,7 +313,7 @@ QList<QRgb> TGIFSubImage::GetPalette()
     return palette_;
 }
 
-void TGIFSubImage::RenderDirect()
+QImage TGIFSubImage::RenderDirect()
 {
     const int width = Width(), height = Height();
     // The bitmap shows the frame's own pixels (read-only; a write would detach a copy) and keeps
@@ -325,8 +327,7 @@ void TGIFSubImage::RenderDirect()
         throw std::bad_alloc();
     }
     bitmap.setColorTable(GetPalette());
-    bitmap_ = std::move(bitmap);
-    mask_ = QImage();
+    return bitmap;
 }
 
 void TGIFSubImage::BuildMask()
@@ -363,7 +364,7 @@ void TGIFSubImage::BuildMask()
 }
 
 // For a palette screen: each pixel's colour error-diffused (Floyd-Steinberg) onto the web palette.
-void TGIFSubImage::RenderDithered()
+QImage TGIFSubImage::RenderDithered(const std::function<bool(uint8_t percent)>& progress)
 {
     const int width = Width(), height = Height();
     QImage bitmap(width, height, QImage::Format_Indexed8);
@@ -374,12 +375,10 @@ void TGIFSubImage::RenderDithered()
     TNetscapeColorLookup lookup;
     TFloydSteinbergDitherer<TNetscapeColorLookup> engine(width, lookup);
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    // Painter threads render silently: progress handlers belong to the main thread.
-    const bool report = image_ && GIFPaintPlatform().IsMainThread();
     const uint8_t* src = data_.get();
     for (int y = 0; y < height; ++y, src += width) {
-        if (y % 32 == 0 && report)
-            image_->Progress(this, psRunning, uint8_t(int64_t(y) * 100 / height), false, QRect(), "Rendering...");
+        if (y % 32 == 0 && progress && !progress(uint8_t(int64_t(y) * 100 / height)))
+            return QImage();
         for (int x = 0; x < width; ++x) {
             const QRgb c = colors[src[x]];
             row[size_t(x) * 3] = uint8_t(qRed(c));
@@ -388,42 +387,78 @@ void TGIFSubImage::RenderDithered()
         }
         engine.DitherRow(row.data(), kLayoutRGB, bitmap.scanLine(y));
     }
-    bitmap_ = std::move(bitmap);
-    mask_ = QImage();
+    return bitmap;
+}
+
+QImage TGIFSubImage::Render(const std::function<bool(uint8_t percent)>& progress)
+{
+    return image_ && image_->DoDither() ? RenderDithered(progress) : RenderDirect();
+}
+
+std::unique_lock<std::recursive_mutex> TGIFSubImage::RenderLock() const
+{
+    return image_ ? std::unique_lock(image_->renderLock_) : std::unique_lock<std::recursive_mutex>();
 }
 
 QImage TGIFSubImage::GetBitmap()
 {
-    std::unique_lock<std::recursive_mutex> lock;
-    if (image_)
-        lock = std::unique_lock(image_->renderLock_);
-    if (!bitmap_.isNull() || Empty())
-        return bitmap_;
-    // Painter threads render silently: progress handlers belong to the main thread.
-    const bool report = image_ && GIFPaintPlatform().IsMainThread();
-    if (report)
-        image_->Progress(this, psStarting, 0, false, QRect(), "Rendering...");
-    bool rendered = false;
-    try {
-        if (image_ && image_->DoDither())
-            RenderDithered();
-        else
-            RenderDirect();
-        rendered = true;
-    } catch (...) {
-        FreeBitmap();
+    {
+        const auto lock = RenderLock();
+        if (!bitmap_.isNull() || Empty())
+            return bitmap_;
+        // Painter threads render silently, under the lock: progress handlers belong to the main
+        // thread.
+        if (!image_ || !GIFPaintPlatform().IsMainThread()) {
+            try {
+                bitmap_ = Render(nullptr);
+                mask_ = QImage();
+            } catch (...) {
+                FreeBitmap();
+            }
+            return bitmap_;
+        }
     }
-    if (report)
-        image_->Progress(this, psEnding, rendered ? 100 : 0, true, QRect(), "Rendering...");
-    return bitmap_;
+    // The main thread renders and reports outside the lock: a handler may stop the painters, one
+    // of which may be waiting for the lock, or free the picture with this frame.
+    TGIFImage* picture = image_;
+    const std::shared_ptr<bool> alive = picture->alive_;
+    const bool listed = picture->images_->IndexOf(this) >= 0;
+    const auto report = [&](TProgressStage stage, uint8_t percent, bool redraw) {
+        picture->Progress(this, stage, percent, redraw, QRect(), "Rendering...");
+        return *alive && (!listed || picture->images_->IndexOf(this) >= 0);
+    };
+    if (!report(psStarting, 0, false))
+        return QImage();
+    QImage bitmap;
+    bool rendered = false;
+    bool gone = false;
+    try {
+        bitmap = Render([&](uint8_t percent) {
+            gone = !report(psRunning, percent, false);
+            return !gone;
+        });
+        rendered = !gone;
+    } catch (...) {
+    }
+    if (gone)
+        return QImage();
+    {
+        const auto lock = RenderLock();
+        if (bitmap_.isNull() && rendered) {
+            bitmap_ = std::move(bitmap);
+            mask_ = QImage();
+        }
+        bitmap = bitmap_;
+    }
+    report(psEnding, rendered ? 100 : 0, true);
+    return bitmap;
 }
 
 QImage TGIFSubImage::GetMask()
 {
-    std::unique_lock<std::recursive_mutex> lock;
-    if (image_)
-        lock = std::unique_lock(image_->renderLock_);
+    // Outside the lock: rendering may report progress.
     GetBitmap();
+    const auto lock = RenderLock();
     // Made on demand: drawing the direct rendering at its own size needs no mask.
     if (mask_.isNull() && !bitmap_.isNull())
         BuildMask();

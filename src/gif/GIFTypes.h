@@ -1,9 +1,10 @@
 #pragma once
 // Types shared by the whole GIF family: enumerations (order is part of the interface),
-// the unit's exception, and the warning callback used by the codec.
+// the unit's exception (GIFError.h), and the warning callback used by the codec.
+#include "gif/GIFError.h"
+
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 enum TGIFVersion { gvUnknown, gv87a, gv89a };
@@ -37,11 +38,6 @@ enum TGIFDrawOption {
     goAutoDither
 };
 enum TGIFSeverity { gsInfo, gsWarning, gsError };
-
-class GIFException : public std::runtime_error {
-public:
-    explicit GIFException(const std::string& message) : std::runtime_error(message) { }
-};
 
 // Where the codec reports damaged but usable data.
 using TGIFWarningSink = std::function<void(TGIFSeverity, const std::string&)>;

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "gif/GIFImage.h"
+#include "gif/GIFHost.h"
 
 TPictureBox::TPictureBox(QWidget* parent) : QLabel(parent)
 {
@@ -41,7 +41,7 @@ void TPictureBox::setPicture(skin::Picture picture)
             options.Exclude(goDirectDraw);
             animation_->SetDrawOptions(options);
         }
-        animation_->OnChange = [this](TGIFImage*) {
+        animation_->OnChange = [this] {
             if (!painting_)
                 update();
         };
@@ -83,7 +83,7 @@ QRect TPictureBox::pictureRect() const
     const QRect area = contentsRect();
     if (hasScaledContents())
         return area;
-    const QSize screen(animation_->GetWidth(), animation_->GetHeight());
+    const QSize screen = animation_->Size();
     return QStyle::alignedRect(layoutDirection(), QStyle::visualAlignment(layoutDirection(), alignment()), screen,
                                area);
 }

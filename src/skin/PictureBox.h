@@ -6,7 +6,7 @@
 
 #include "skin/SkinPicture.h"
 
-class TGIFImage;
+class TGIFPicture;
 class TGIFImageCanvas;
 
 // A label that shows either kind of picture. A still one is painted by the label itself; an
@@ -22,7 +22,7 @@ public:
     void setPicture(skin::Picture picture);
     void clearPicture();
     // The animation shown, or null for a still picture.
-    TGIFImage* animation() const { return animation_.get(); }
+    TGIFPicture* animation() const { return animation_.get(); }
     // While held, an animation shows its first frame and its painter does not run (a running one
     // stops); let go, it starts from frame 0. For work that must not share the processor with it.
     void setAnimationHeld(bool held);
@@ -44,7 +44,7 @@ private:
     void startAnimation();
 
     std::unique_ptr<TGIFImageCanvas> canvas_;
-    std::unique_ptr<TGIFImage> animation_;
+    std::unique_ptr<TGIFPicture> animation_;
     bool painting_ = false;
     bool startPending_ = false;
     bool animationShown_ = true;

@@ -3,8 +3,7 @@
 #include <mutex>
 #include <span>
 
-#include "gif/GIFImage.h"
-#include "gif/GIFStream.h"
+#include "gif/GIFHost.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Logging.h"
@@ -27,18 +26,17 @@ QImage jpegLoader(const QByteArray& data)
 }
 
 // The GIF library reads the file within the skin's size limit, every frame kept.
-std::unique_ptr<TGIFImage> readGIF(const QByteArray& data)
+std::unique_ptr<TGIFPicture> readGIF(const QByteArray& data)
 {
-    TReadOnlyMemoryStream stream(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())));
-    auto picture = std::make_unique<TGIFImage>();
-    picture->SetLimits({.ScreenWidth = kMaxPictureSide,
-                        .ScreenHeight = kMaxPictureSide,
-                        .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
+    auto picture = std::make_unique<TGIFPicture>();
     try {
-        picture->LoadFromStream(stream);
+        picture->Load(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
+                                               static_cast<size_t>(data.size())),
+                      {.ScreenWidth = kMaxPictureSide,
+                       .ScreenHeight = kMaxPictureSide,
+                       .FramePixels = int64_t(kMaxPictureSide) * kMaxPictureSide});
         // The first frame on the logical screen, kept by the picture from here on.
-        if (picture->GetBitmap().isNull())
+        if (picture->Still().isNull())
             throw platform::PictureError("GIF picture has no frame");
     } catch (const GIFException& e) {
         throw platform::PictureError(std::string("GIF picture cannot be read: ") + e.what());
@@ -48,7 +46,7 @@ std::unique_ptr<TGIFImage> readGIF(const QByteArray& data)
 
 QImage gifLoader(const QByteArray& data)
 {
-    return readGIF(data)->GetBitmap();
+    return readGIF(data)->Still();
 }
 
 } // namespace
@@ -87,14 +85,14 @@ Picture readPicture(const QByteArray& systemPath)
     const auto data = platform::readWholeFile(systemPath);
     if (!data)
         throw platform::PictureError("Cannot open file \"" + name + "\"");
-    std::unique_ptr<TGIFImage> gif;
+    std::unique_ptr<TGIFPicture> gif;
     try {
         gif = readGIF(*data);
     } catch (const std::exception& e) {
         throw platform::PictureError("Picture \"" + name + "\" cannot be loaded: " + e.what());
     }
-    Picture picture(gif->GetBitmap());
-    if (gif->Images().Count() > 1)
+    Picture picture(gif->Still());
+    if (gif->FrameCount() > 1)
         picture.animation = std::move(gif);
     return picture;
 }

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-class TGIFImage;
+class TGIFPicture;
 
 namespace skin {
 
@@ -39,7 +39,7 @@ struct Picture {
     bool isNull() const { return still.isNull(); }
 
     QImage still;
-    std::unique_ptr<TGIFImage> animation;
+    std::unique_ptr<TGIFPicture> animation;
 };
 
 // Reads a picture by its extension as the picture registry does, keeping every frame of a GIF.

@@ -2,7 +2,7 @@
 #include "GifFrames.h"
 
 #include "gif/GIFImage.h"
-#include "gif/GIFVirtualPlatform.h"
+#include "GIFVirtualPlatform.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -177,7 +177,7 @@ int encode(const Arguments& a, TGIFImage& gif, std::ostream& out)
         } catch (const GIFException& e) {
             // Only a picture of more than 256 colours needs the reduction, so only the library
             // knows; the message is reduce's, which refuses the same reductions up front.
-            if (givesNoPalette(reduction) && std::string(e.what()) == "Unsupported color reduction")
+            if (givesNoPalette(reduction) && e.Error() == TGIFError::geUnsupportedColorReduction)
                 throw ToolError{noPaletteMessage(reduction)};
             throw;
         }

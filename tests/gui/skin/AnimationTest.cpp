@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include "gif/GIFHost.h"
 #include "gif/GIFImage.h"
 #include "skin/PictureBox.h"
 #include "support/Wait.h"
@@ -26,11 +27,9 @@ bool moves(QWidget* control)
     return waitUntil([&] { return control->grab().toImage() != first; });
 }
 
-bool painting(TGIFImage* picture)
+bool painting(TGIFPicture* picture)
 {
-    const bool any = !picture->Painters().LockList().empty();
-    picture->Painters().UnlockList();
-    return any;
+    return picture->Painting();
 }
 
 // The demo's spinning reload button in a control of its own, on a form not yet shown.
@@ -47,7 +46,7 @@ TEST(PictureBox, AnimationPlaysOnlyWhileShown)
 {
     QWidget form;
     TPictureBox* box = reloadButton(form);
-    TGIFImage* picture = box->animation();
+    TGIFPicture* picture = box->animation();
     ASSERT_TRUE(picture);
     EXPECT_EQ(box->size(), QSize(32, 32));
     box->grab(); // seen by no one
@@ -58,7 +57,7 @@ TEST(PictureBox, AnimationPlaysOnlyWhileShown)
     EXPECT_TRUE(painting(picture));
     form.hide();
     EXPECT_FALSE(painting(picture));
-    EXPECT_FALSE(picture->MainPainter());
+    EXPECT_FALSE(picture->Model().MainPainter());
     form.show();
     EXPECT_TRUE(moves(box));
 }
@@ -68,7 +67,7 @@ TEST(PictureBox, HeldAnimationWaitsWithItsFirstFrame)
 {
     QWidget form;
     TPictureBox* box = reloadButton(form);
-    TGIFImage* picture = box->animation();
+    TGIFPicture* picture = box->animation();
     box->setAnimationHeld(true);
     form.show();
     const QImage first = box->grab().toImage();
@@ -127,7 +126,7 @@ TEST(PictureBox, FreedReplacedOrHiddenFromItsAnimationsEvent)
 {
     enum Action { Free, Replace, Hide };
     for (const Action action : {Free, Replace, Hide}) {
-        for (auto event : {&TGIFImage::OnAnimationStart, &TGIFImage::OnAfterFrame, &TGIFImage::OnAnimationLoop}) {
+        for (auto event : {&TGIFPicture::OnAnimationStart, &TGIFPicture::OnAfterFrame, &TGIFPicture::OnAnimationLoop}) {
             QWidget form;
             form.resize(40, 40);
             QPointer<TPictureBox> box = new TPictureBox(&form);

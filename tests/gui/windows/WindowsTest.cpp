@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "gif/GIFImage.h"
+#include "gif/GIFHost.h"
 #include "platform/Drives.h"
 #include "skin/PictureBox.h"
 #include "skin/SkinPicture.h"
@@ -26,11 +26,9 @@ QByteArray demoPicture(const char* name)
     return platform::toSystemPath(QByteArray(VORNALY_SOURCE_DIR "/skins/default/") + name);
 }
 
-bool painting(TGIFImage* picture)
+bool painting(TGIFPicture* picture)
 {
-    const bool any = !picture->Painters().LockList().empty();
-    picture->Painters().UnlockList();
-    return any;
+    return picture->Painting();
 }
 
 class Splash : public ::testing::Test {
@@ -146,7 +144,7 @@ TEST(PictureWindow, ClosedOrFreedWhileAnimating)
     auto window = std::make_unique<TDemoImage>();
     window->Image->setPicture(skin::readPicture(demoPicture("pictures/reload.gif")));
     window->Image->adjustSize();
-    TGIFImage* picture = window->Image->animation();
+    TGIFPicture* picture = window->Image->animation();
     ASSERT_TRUE(picture);
     window->show();
     ASSERT_TRUE(waitUntil([&] { return painting(picture); }));

@@ -1,6 +1,6 @@
 #include "CodecSupport.h"
 
-#include <gif_lib.h>
+#include "GiflibMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,27 +116,6 @@ void put16(std::vector<uint8_t>& out, int v)
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-struct TReadState {
-    const std::vector<uint8_t>* data;
-    size_t pos;
-};
-
-int readFromMemory(GifFileType* gif, GifByteType* buffer, int count)
-{
-    auto* state = static_cast<TReadState*>(gif->UserData);
-    const size_t n = std::min<size_t>(static_cast<size_t>(count), state->data->size() - state->pos);
-    std::memcpy(buffer, state->data->data() + state->pos, n);
-    state->pos += n;
-    return static_cast<int>(n);
-}
-
-int writeToMemory(GifFileType* gif, const GifByteType* buffer, int count)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), buffer, buffer + count);
-    return count;
-}
-
 } // namespace
 
 std::vector<uint8_t> WrapInGif(const std::vector<uint8_t>& imageData, int width, int height, int bitsPerPixel,
@@ -167,9 +146,9 @@ std::vector<uint8_t> WrapInGif(const std::vector<uint8_t>& imageData, int width,
 
 std::vector<uint8_t> GiflibDecode(const std::vector<uint8_t>& gifFile)
 {
-    TReadState state{&gifFile, 0};
+    giflibmem::Reader reader{&gifFile};
     int error = 0;
-    GifFileType* gif = DGifOpen(&state, readFromMemory, &error);
+    GifFileType* gif = DGifOpen(&reader, giflibmem::read, &error);
     if (!gif)
         return {};
     std::vector<uint8_t> pixels;
@@ -187,7 +166,7 @@ std::vector<uint8_t> GiflibEncode(const std::vector<uint8_t>& pixels, int width,
     std::vector<uint8_t> out;
     out.reserve(pixels.size());
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, writeToMemory, &error);
+    GifFileType* gif = EGifOpen(&out, giflibmem::write, &error);
     if (!gif)
         return {};
     const int colours = 1 << bitsPerPixel;

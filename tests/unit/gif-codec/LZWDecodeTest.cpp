@@ -16,7 +16,6 @@ namespace {
 constexpr uint8_t kMarker = 0x3B; // the byte after the image data: where the stream should stop
 const std::string kUnderRun = "Decoder bit buffer under-run";
 const std::string kPremature = "Premature end of data";
-const std::string kCircular = "Circular decoder table entry";
 
 std::vector<uint8_t> withMarker(std::vector<uint8_t> data)
 {
@@ -60,7 +59,7 @@ struct TDecodeCase {
     uint8_t fill;
     std::vector<uint8_t> pixels;
     std::vector<std::string> warnings;
-    std::string error;
+    std::optional<TGIFError> error;
     int64_t position; // -1: just before the marker
 };
 // Test listings and failures name the case instead of dumping its bytes.
@@ -74,7 +73,16 @@ std::vector<TDecodeCase> decodeCases()
     const auto& full = fullTable();
     return {
         // min code size 2: clear 4, end 5, first free 6.
-        {"ClearEndOnlyDecodesEndValue", withMarker(Frame(2, PackCodes(2, {4, 5}))), 1, 1, false, 9, {5}, {}, "", -1},
+        {"ClearEndOnlyDecodesEndValue",
+         withMarker(Frame(2, PackCodes(2, {4, 5}))),
+         1,
+         1,
+         false,
+         9,
+         {5},
+         {},
+         std::nullopt,
+         -1},
         {"EndCodeEarlyKeepsFill",
          withMarker(Frame(2, PackCodes(2, {4, 1, 1, 5}))),
          2,
@@ -83,7 +91,7 @@ std::vector<TDecodeCase> decodeCases()
          7,
          {1, 1, 7, 7},
          {},
-         "",
+         std::nullopt,
          -1},
         {"CodeEqualToNextFree",
          withMarker(Frame(2, PackCodes(2, {4, 1, 6, 5}))),
@@ -93,9 +101,18 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 1, 1},
          {},
-         "",
+         std::nullopt,
          -1},
-        {"CodeBeyondNextFree", withMarker(Frame(2, PackCodes(2, {4, 2, 7, 5}))), 3, 1, false, 0, {2, 2, 2}, {}, "", -1},
+        {"CodeBeyondNextFree",
+         withMarker(Frame(2, PackCodes(2, {4, 2, 7, 5}))),
+         3,
+         1,
+         false,
+         0,
+         {2, 2, 2},
+         {},
+         std::nullopt,
+         -1},
         {"FirstCodeAfterClearIsPixelAsItStands",
          withMarker(Frame(2, PackCodes(2, {4, 7, 1, 5}))),
          2,
@@ -104,7 +121,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {7, 1},
          {},
-         "",
+         std::nullopt,
          -1},
         {"DataAfterEndCodeSkipped",
          withMarker(Frame(3, PackCodes(3, {8, 1, 2, 9, 3, 3, 3, 3, 3, 3}), {2, 1})),
@@ -114,7 +131,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 2},
          {},
-         "",
+         std::nullopt,
          -1},
         {"EndBeforeFrameFullReadsNothingMore",
          withMarker(Frame(3, PackCodes(3, {8, 1, 9}), {1})),
@@ -124,7 +141,7 @@ std::vector<TDecodeCase> decodeCases()
          7,
          {1, 7, 7},
          {},
-         "",
+         std::nullopt,
          -1},
         {"CodesBeyondLastPixelSkippedToTerminator",
          withMarker(Frame(3, PackCodes(3, {8, 1, 2, 3, 3, 3, 3, 3, 9}), {2, 1})),
@@ -134,7 +151,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 2},
          {},
-         "",
+         std::nullopt,
          -1},
         {"LastStringLongerThanFrame",
          withMarker(Frame(2, PackCodes(2, {4, 1, 6, 5}))),
@@ -144,7 +161,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 1},
          {},
-         "",
+         std::nullopt,
          -1},
         // 4-bit codes, two whole bytes of data and nothing after them.
         {"DataEndsWithoutEndCode",
@@ -155,7 +172,7 @@ std::vector<TDecodeCase> decodeCases()
          9,
          {1, 2, 3, 9, 9, 9},
          {kUnderRun, kUnderRun},
-         "",
+         std::nullopt,
          -1},
         {"MissingTerminatorLosesLastCode",
          Frame(3, PackCodes(3, {8, 1, 2, 3}), {255}, false),
@@ -165,11 +182,11 @@ std::vector<TDecodeCase> decodeCases()
          9,
          {1, 2, 9, 9, 9, 9},
          {},
-         "",
+         std::nullopt,
          4},
-        {"SubBlockCutShort", {3, 5, 0x18, 0x32}, 3, 2, false, 9, {1, 2, 9, 9, 9, 9}, {kPremature}, "", 4},
-        {"MissingData", {3}, 2, 1, false, 6, {6, 6}, {}, "", 1},
-        {"Empty", {}, 2, 1, false, 6, {6, 6}, {}, "", 0},
+        {"SubBlockCutShort", {3, 5, 0x18, 0x32}, 3, 2, false, 9, {1, 2, 9, 9, 9, 9}, {kPremature}, std::nullopt, 4},
+        {"MissingData", {3}, 2, 1, false, 6, {6, 6}, {}, std::nullopt, 1},
+        {"Empty", {}, 2, 1, false, 6, {6, 6}, {}, std::nullopt, 0},
         // 10-bit codes across one-byte sub-blocks.
         {"CodesAcrossOneByteSubBlocks",
          withMarker(Frame(9, PackCodes(9, {512, 1, 2, 3, 4, 513}), {1})),
@@ -179,7 +196,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 2, 3, 4},
          {},
-         "",
+         std::nullopt,
          -1},
         // Literals above 255 stand for their low byte, also inside the entries made from them.
         {"WideLiteralsKeepLowByte",
@@ -190,7 +207,7 @@ std::vector<TDecodeCase> decodeCases()
          9,
          {44, 46, 44, 46, 44, 9, 9, 9, 9, 9, 9, 9},
          {},
-         "",
+         std::nullopt,
          -1},
         {"ShortSubBlocks",
          withMarker(Frame(2, PackCodes(2, {4, 1, 2, 6, 7, 3, 5}), {1, 2, 1})),
@@ -200,7 +217,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 2, 1, 2, 2, 1, 3},
          {},
-         "",
+         std::nullopt,
          -1},
         {"InterlacedRowsOrder",
          withMarker(Frame(3, PackCodes(3, {8, 1, 2, 3, 4, 9}))),
@@ -210,7 +227,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 3, 2, 4},
          {},
-         "",
+         std::nullopt,
          -1},
         // Rows 0, 2, 1, 3; "1 2" crosses from row 0 to row 2 and code 8 repeats it with a 2.
         {"InterlacedStringAcrossRows",
@@ -221,7 +238,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          {1, 2, 1, 3, 0, 1, 2, 2, 1, 1, 2, 2},
          {},
-         "",
+         std::nullopt,
          -1},
         {"FullTableContinuesAt12Bits",
          withMarker(Frame(2, PackCodes(2, full.codes))),
@@ -231,7 +248,7 @@ std::vector<TDecodeCase> decodeCases()
          0,
          full.pixels,
          {},
-         "",
+         std::nullopt,
          -1},
         {"MinCodeSizeAbove11",
          withMarker({12, 3, 1, 2, 3, 2, 4, 5, 0}),
@@ -241,7 +258,7 @@ std::vector<TDecodeCase> decodeCases()
          4,
          {4, 4},
          {"Invalid LZW code size"},
-         "",
+         std::nullopt,
          -1},
         {"SelfReferringEntry",
          withMarker(Frame(2, PackCodes(2, {4, 1, 7, 7, 7, 5}))),
@@ -251,7 +268,7 @@ std::vector<TDecodeCase> decodeCases()
          9,
          {1, 1, 1, 0, 0, 1, 9, 9, 9, 9},
          {},
-         kCircular,
+         TGIFError::geCircularTable,
          -1},
         {"LoopThroughTwoEntries",
          withMarker(Frame(2, PackCodes(2, {4, 7, 6, 0, 6, 5}))),
@@ -261,9 +278,18 @@ std::vector<TDecodeCase> decodeCases()
          9,
          {7, 0, 0, 7, 0, 9, 9, 9, 9, 9},
          {},
-         kCircular,
+         TGIFError::geCircularTable,
          -1},
-        {"ZeroSizeFrameSkipsData", withMarker(Frame(2, PackCodes(2, {4, 1, 2, 3, 5}))), 0, 0, false, 0, {}, {}, "", -1},
+        {"ZeroSizeFrameSkipsData",
+         withMarker(Frame(2, PackCodes(2, {4, 1, 2, 3, 5}))),
+         0,
+         0,
+         false,
+         0,
+         {},
+         {},
+         std::nullopt,
+         -1},
     };
 }
 
@@ -278,7 +304,7 @@ TEST_P(DecodeCase, PixelsWarningsAndStreamPosition)
     EXPECT_EQ(out.error, c.error);
     const int64_t position = c.position >= 0 ? c.position : static_cast<int64_t>(c.data.size()) - 1;
     // After an error the model puts the stream back; where the decoder stopped does not matter.
-    if (c.error.empty()) {
+    if (!c.error) {
         EXPECT_EQ(out.position, position);
     }
     EXPECT_EQ(CompareWithReference(c.data, c.width, c.height, c.interlaced, c.fill), "");

@@ -41,7 +41,7 @@ TEST(LZWEncode, PixelOutsideColourTableIsRefusedBeforeWriting)
             CompressFrame(out, method, 3, 4, pixels.data(), false, 2, 3);
             ADD_FAILURE() << "no exception";
         } catch (const GIFException& e) {
-            EXPECT_STREQ(e.what(), "Color not in color table");
+            EXPECT_EQ(e.Error(), TGIFError::geColorNotInTable);
         }
         EXPECT_TRUE(out.Data().empty());
     }
@@ -83,7 +83,7 @@ TEST(GIFWriter, CutsDataIntoSubBlocksAndRefusesReadingAndSeeking)
                 refused();
                 ADD_FAILURE() << "no exception";
             } catch (const GIFException& e) {
-                EXPECT_STREQ(e.what(), "Invalid stream operation");
+                EXPECT_EQ(e.Error(), TGIFError::geStreamOperation);
             }
         }
     }

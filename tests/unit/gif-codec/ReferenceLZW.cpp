@@ -9,6 +9,11 @@
 
 namespace {
 
+std::string errorText(const std::optional<TGIFError>& error)
+{
+    return error ? GIFErrorText(*error) : std::string();
+}
+
 class TReferenceDecoder {
 public:
     TReferenceDecoder(TStream& stream, const TGIFWarningSink& warn) : stream_(stream), warn_(warn)
@@ -147,7 +152,7 @@ private:
     void Push(int v)
     {
         if (sp_ >= 8192)
-            throw GIFException("Circular decoder table entry");
+            throw GIFException(TGIFError::geCircularTable);
         stack_[sp_++] = v;
     }
 
@@ -189,7 +194,7 @@ private:
         while (code >= clearCode_) {
             Push(suffix_[code]);
             if (prefix_[code] == code)
-                throw GIFException("Circular decoder table entry");
+                throw GIFException(TGIFError::geCircularTable);
             code = prefix_[code];
         }
         firstCode_ = suffix_[code];
@@ -251,7 +256,7 @@ TDecodeOutcome RunDecode(TDecodeFunction decode, std::span<const uint8_t> data, 
     try {
         decode(stream, out.pixels.data(), width, height, interlaced, warn);
     } catch (const GIFException& e) {
-        out.error = e.what();
+        out.error = e.Error();
     }
     out.position = stream.Position();
     return out;
@@ -278,7 +283,7 @@ std::string CompareWithReference(std::span<const uint8_t> data, int width, int h
     const TDecodeOutcome ref = RunDecode(&ReferenceDecompressFrame, data, width, height, interlaced, fill);
     std::string diff;
     if (fast.error != ref.error)
-        diff += "error '" + fast.error + "' vs '" + ref.error + "'; ";
+        diff += "error '" + errorText(fast.error) + "' vs '" + errorText(ref.error) + "'; ";
     if (fast.warnings != ref.warnings)
         diff += std::to_string(fast.warnings.size()) + " warnings vs " + std::to_string(ref.warnings.size()) + "; ";
     if (fast.position != ref.position)

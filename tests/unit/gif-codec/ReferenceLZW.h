@@ -5,6 +5,7 @@
 #include "gif/GIFTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ void ReferenceDecompressFrame(TStream& stream, uint8_t* pixels, int width, int h
 struct TDecodeOutcome {
     std::vector<uint8_t> pixels;
     std::vector<std::string> warnings;
-    std::string error; // GIFException text, empty when none
+    std::optional<TGIFError> error; // none when the decode succeeded
     int64_t position = 0;
 };
 

@@ -134,7 +134,7 @@ TEST_P(Compose, ShowsWhatEachDisposalWrites)
             background |= f.disposal == 2;
         }
         TGIFImage gif;
-        ASSERT_EQ(loadBytes(gif, bytes.trailer().bytes).error, "");
+        ASSERT_EQ(loadBytes(gif, bytes.trailer().bytes).error, std::nullopt);
         ASSERT_EQ(gif.Images().Count(), int(frames.size()));
 
         QImage target = targetWith(c.background);

@@ -108,7 +108,7 @@ TEST(SubImageDraw, StretchesThroughTheMaskAndTiles)
     // A 2 x 2 frame: index 3 is transparent.
     GifBytes b;
     b.header(2, 2, 2).gce(0, 0, 3).frame(0, 0, 2, 2, {1, 3, 2, 1}).trailer();
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     TGIFSubImage* frame = gif.Images().SubImages(0);
 
     QImage surface(4, 4, QImage::Format_ARGB32_Premultiplied);

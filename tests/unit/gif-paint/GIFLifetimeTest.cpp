@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -154,7 +161,7 @@ TEST(Lifetime, AnExceptionInAnEventReachesTheWarningHandler)
         if (severity == gsError)
             warnings.push_back(text);
     };
-    gif.OnAfterFrame = [](TGIFPainter*) { throw GIFException("handler failed"); };
+    gif.OnAfterFrame = [](TGIFPainter*) { throw std::runtime_error("handler failed"); };
     TGIFImageCanvas canvas(QSize(4, 4));
     gif.Paint(&canvas, QRect(0, 0, 4, 4), GIFImageDefaultDrawOptions);
     ASSERT_TRUE(pumpUntil([&] { return noPainters(gif); }));
@@ -165,10 +172,119 @@ TEST(Lifetime, SynchronousPainterRaisesItsExceptionToTheCaller)
 {
     TGIFImage gif;
     loadAnimation(gif, {full1, {0, 0, 2, 2, 2, 1, 3}});
-    gif.OnBeforeFrame = [](TGIFPainter*) { throw GIFException("handler failed"); };
+    gif.OnBeforeFrame = [](TGIFPainter*) { throw GIFException(TGIFError::geInvalidData); };
     TGIFImageCanvas canvas(QSize(4, 4));
     EXPECT_THROW(gif.Paint(&canvas, QRect(0, 0, 4, 4), {goAnimate}), GIFException);
     EXPECT_TRUE(noPainters(gif));
+}
+
+// Every change of the frames or tables while painters play stops them first: their threads read
+// what the change replaces. Reading through a const picture leaves them playing.
+TEST(Lifetime, ChangesStopThePainters)
+{
+    const std::pair<const char*, std::function<void(TGIFImage&)>> changes[] = {
+        {"Add", [](TGIFImage& g) { g.Add(QImage(4, 4, QImage::Format_RGB32)); }},
+        {"Images", [](TGIFImage& g) { g.Images(); }},
+        {"Header", [](TGIFImage& g) { g.Header(); }},
+        {"GetColorMap", [](TGIFImage& g) { g.GetColorMap(); }},
+        {"SetWidth", [](TGIFImage& g) { g.SetWidth(5); }},
+        {"SetHeight", [](TGIFImage& g) { g.SetHeight(5); }},
+        {"SetDrawOptions",
+         [](TGIFImage& g) {
+             g.SetDrawOptions({goAsync, goAnimate, goLoop});
+         }},
+        {"Pack", [](TGIFImage& g) { g.Pack(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TGIFImage gif;
+        loadAnimation(gif, {full1, {0, 0, 2, 2, 2, 1, 1}}, 0);
+        TGIFImageCanvas canvas(QSize(4, 4));
+        TGIFPainter* painter = gif.Paint(&canvas, QRect(0, 0, 4, 4), GIFImageDefaultDrawOptions);
+        ASSERT_NE(painter, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return painter->FirstFramePainted(); }));
+        EXPECT_EQ(std::as_const(gif).Images().Count(), 2);
+        EXPECT_FALSE(noPainters(gif));
+        change(gif);
+        EXPECT_TRUE(noPainters(gif));
+    }
+}
+
+// Ends the program when a scope is not left in time: a deadlock fails the test instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what) :
+        thread_([this, what] {
+            std::unique_lock lock(mutex_);
+            if (!done_cv_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+                std::fprintf(stderr, "deadlock: %s\n", what);
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A progress handler of a frame rendered in the main thread may stop painting or free the picture
+// while a painter waits to render a frame of its own: the handler runs outside the render lock.
+TEST(Lifetime, ProgressHandlerMayStopPaintingWhileAPainterRenders)
+{
+    for (const bool freePicture : {false, true}) {
+        SCOPED_TRACE(freePicture ? "free the picture" : "stop painting");
+        auto gif = std::make_unique<TGIFImage>();
+        std::vector<TestFrame> frames;
+        for (int i = 0; i < 8; ++i)
+            frames.push_back({0, 0, 64, 64, 1 + i % 3, 1, 1});
+        loadAnimation(*gif, frames, 0, 64, 64);
+        TGIFImageCanvas canvas(QSize(64, 64));
+        int painted = 0;
+        gif->OnAfterFrame = [&](TGIFPainter*) { ++painted; };
+        ASSERT_NE(gif->Paint(&canvas, QRect(0, 0, 64, 64), GIFImageDefaultDrawOptions), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return painted >= 1; }));
+        // The painter holds before its next frame, which it renders once resumed.
+        gif->PaintPause();
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        ASSERT_TRUE(pumpUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+        TGIFSubImage* last = std::as_const(*gif).Images().SubImages(7);
+        last->FreeBitmap();
+        bool handled = false;
+        gif->OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t, bool, const QRect&, const std::string&) {
+            if (stage != psStarting || handled)
+                return;
+            handled = true;
+            gif->PaintResume();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (freePicture)
+                gif.reset();
+            else
+                gif->PaintStop();
+        };
+        Watchdog watchdog("a progress handler stops the painters");
+        const QImage bitmap = last->GetBitmap();
+        EXPECT_TRUE(handled);
+        if (freePicture) {
+            EXPECT_FALSE(gif);
+            EXPECT_TRUE(bitmap.isNull());
+        } else {
+            EXPECT_TRUE(noPainters(*gif));
+            EXPECT_FALSE(bitmap.isNull());
+        }
+    }
 }
 
 } // namespace

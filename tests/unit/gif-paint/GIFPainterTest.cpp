@@ -184,8 +184,9 @@ TEST(PainterConstruction, BackgroundColourAndWakeUpEvent)
     loadAnimation(gif, {full1, full1});
     TGIFImageCanvas canvas(QSize(4, 4));
     gif.Header().SetBackgroundColorIndex(2);
+    const TColor background = gif.GetColorMap().GetColor(2); // before painting: the accessor stops painters
     TGIFPainter* painter = gif.Paint(&canvas, QRect(0, 0, 4, 4), {goAsync, goAnimate});
-    EXPECT_EQ(painter->BackgroundColor(), gif.GetColorMap().GetColor(2));
+    EXPECT_EQ(painter->BackgroundColor(), background);
     EXPECT_TRUE(painter->HasWakeUpEvent());
     gif.SetDrawBackgroundColor(RGBColor(1, 2, 3));
     TGIFPainter* second = gif.Paint(&canvas, QRect(0, 0, 4, 4), {goAsync});
@@ -425,7 +426,7 @@ TEST(Loops, APassThatShowsNothingEndsEvenWhenLoopingContinuously)
     // The only frame carries extensions and no image.
     GifBytes b;
     b.header(4, 4, 2).gce(0, 10, -1).gce(0, 10, -1).trailer();
-    ASSERT_EQ(loadBytes(play.gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(play.gif, b.bytes).error, std::nullopt);
     ASSERT_EQ(play.gif.Images().Count(), 1);
     play.gif.Images().Add(new TGIFSubImage(&play.gif)); // two empty frames: a painter is made
     play.run({goAsync, goAnimate, goLoop, goLoopContinously});

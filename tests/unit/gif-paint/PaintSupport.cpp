@@ -20,7 +20,7 @@ std::vector<uint8_t> testAnimation(const std::vector<TestFrame>& frames, int loo
 void loadAnimation(TGIFImage& gif, const std::vector<TestFrame>& frames, int loops, int width, int height)
 {
     const LoadResult result = loadBytes(gif, testAnimation(frames, loops, width, height));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.error, std::nullopt);
 }
 
 QRgb testRgb(int index)

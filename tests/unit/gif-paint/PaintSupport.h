@@ -3,7 +3,7 @@
 // small animations built byte by byte, and a log of the painter's events.
 #include "GifTestSupport.h"
 #include "gif/GIFImage.h"
-#include "gif/GIFVirtualPlatform.h"
+#include "GIFVirtualPlatform.h"
 
 #include <string>
 #include <vector>

@@ -149,7 +149,7 @@ TEST(OptimizedPalette, BadListsRaise)
             CreateOptimizedPaletteFromManyBitmaps(list, 256, 8, false);
             ADD_FAILURE() << "no exception";
         } catch (const GIFException& e) {
-            EXPECT_STREQ(e.what(), "Invalid bitmap list");
+            EXPECT_EQ(e.Error(), TGIFError::geBitmapList);
         }
     }
     EXPECT_THROW(CreateOptimizedPaletteFromManyBitmaps({good}, 256, 0, false), GIFException);

@@ -176,7 +176,7 @@ TEST(ReduceColorsBadInput, BitmapsWithoutPixelsOrTooLargeRaise)
             ReduceColors(empty, rmNetscape, dmNearest, 8, nullptr);
             ADD_FAILURE() << "no exception";
         } catch (const GIFException& e) {
-            EXPECT_STREQ(e.what(), "Invalid image dimensions");
+            EXPECT_EQ(e.Error(), TGIFError::geInvalidDimensions);
         }
     }
 }
@@ -210,7 +210,7 @@ protected:
 TEST_F(DitheredFrame, FloydSteinbergOntoTheWebPaletteWithMaskAndProgress)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, gifBytes()).error, "");
+    ASSERT_EQ(loadBytes(gif, gifBytes()).error, std::nullopt);
     gif.SetDrawOptions({goDither});
     std::vector<std::pair<int, int>> progress;
     gif.OnProgress = [&](TPersistent*, TProgressStage stage, uint8_t percent, bool, const QRect&,
@@ -248,7 +248,7 @@ TEST_F(DitheredFrame, AutoDitherOnlyOnAPaletteScreen)
     for (bool paletteScreen : {false, true}) {
         DoAutoDither = paletteScreen;
         TGIFImage gif;
-        ASSERT_EQ(loadBytes(gif, gifBytes()).error, "");
+        ASSERT_EQ(loadBytes(gif, gifBytes()).error, std::nullopt);
         gif.SetDrawOptions({goDither, goAutoDither});
         const QImage bitmap = gif.Images().SubImages(0)->GetBitmap();
         EXPECT_EQ(bitmap.colorTable() == WebPalette(), paletteScreen);
@@ -256,7 +256,7 @@ TEST_F(DitheredFrame, AutoDitherOnlyOnAPaletteScreen)
     // Without goDither a frame never dithers.
     DoAutoDither = true;
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, gifBytes()).error, "");
+    ASSERT_EQ(loadBytes(gif, gifBytes()).error, std::nullopt);
     gif.SetDrawOptions({goAutoDither});
     EXPECT_EQ(gif.Images().SubImages(0)->GetBitmap().colorTable().size(), 256);
     EXPECT_EQ(gif.Images().SubImages(0)->GetBitmap().colorTable()[1], qRgb(1, 254, 7));

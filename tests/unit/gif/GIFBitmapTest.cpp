@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> saved(TGIFImage& gif)
-{
-    TMemoryStream out;
-    gif.SaveToStream(out);
-    return out.Data();
-}
-
 // More than 256 colours.
 QImage trueColour(int width = 40, int height = 30)
 {
@@ -151,7 +144,7 @@ TEST(BitmapAdd, AppendsFramesAndTheScreenGrowsToHoldThem)
     EXPECT_EQ(gif.GetHeight(), 20);
     EXPECT_EQ(second->BoundsRect(), QRect(0, 0, 30, 5));
     TGIFImage again;
-    ASSERT_EQ(loadBytes(again, saved(gif)).error, "");
+    ASSERT_EQ(loadBytes(again, saved(gif)).error, std::nullopt);
     EXPECT_EQ(again.Images().Count(), 2);
 }
 
@@ -167,7 +160,7 @@ TEST(BitmapAssign, BitmapWithoutPixelsOrTooLargeIsRefusedAndThePictureStays)
         gif.Assign(trueColour(11, 10));
         ADD_FAILURE() << "no exception";
     } catch (const GIFException& e) {
-        EXPECT_EQ(std::string(e.what()), "Invalid image dimensions");
+        EXPECT_EQ(e.Error(), TGIFError::geInvalidDimensions);
     }
     GIFMaximumFramePixels = limit;
     EXPECT_EQ(gif.Images().Count(), 1);

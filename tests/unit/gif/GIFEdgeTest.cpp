@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -14,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 struct EdgeCase {
     const char* name;
     Bytes bytes;
-    std::string error = {}; // empty: the load succeeds
+    std::optional<TGIFError> error = {}; // none: the load succeeds
     std::vector<std::string> warnings = {}; // exactly these, in order
     int frames = -1; // frames in the list (when the load succeeds)
     std::function<void(TGIFImage&)> check = nullptr;
@@ -45,30 +46,30 @@ std::vector<EdgeCase> edgeCases()
         Bytes b = {0xDE, 0xAD, 0xBE, 0xEF};
         const Bytes rest = gif().frame(0, 0, 4, 2).trailer().bytes;
         b.insert(b.end(), rest.begin(), rest.end());
-        add({"SignatureAfterFourBytePrefix", b, "", {}, 1});
+        add({"SignatureAfterFourBytePrefix", b, std::nullopt, {}, 1});
     }
     add({"LowerCaseSignatureAnyVersion",
          GifBytes().header(4, 2, 2, "gifXYZ").frame(0, 0, 4, 2).trailer().bytes,
-         "",
+         std::nullopt,
          {},
          1});
     add({"NoSignatureAtAll", GifBytes().header(4, 2, 2, "GIX89a").frame(0, 0, 4, 2).trailer().bytes,
-         "Invalid GIF signature"});
-    add({"TooShortForASignature", GifBytes().text("GIF8").bytes, "Premature end of data"});
+         TGIFError::geInvalidSignature});
+    add({"TooShortForASignature", GifBytes().text("GIF8").bytes, TGIFError::gePrematureEnd});
     {
         Bytes cut = gif().bytes;
         cut.resize(cut.size() - 2);
-        add({"CutInsideTheGlobalTable", cut, "Premature end of data"});
+        add({"CutInsideTheGlobalTable", cut, TGIFError::gePrematureEnd});
     }
     add({"ZeroBytesBetweenBlocks",
          gif().raw({0, 0}).frame(0, 0, 4, 2).raw({0}).frame(1, 0, 3, 2).raw({0, 0, 0}).trailer().bytes,
-         "",
+         std::nullopt,
          {},
          2});
-    add({"MissingTrailer", gif().frame(0, 0, 4, 2).bytes, "", {}, 1});
+    add({"MissingTrailer", gif().frame(0, 0, 4, 2).bytes, std::nullopt, {}, 1});
     add({"ZeroWidthFrameTakesScreenSize",
          gif(5, 3).descriptor(1, 1, 0, 7).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes,
-         "",
+         std::nullopt,
          {"Image exceeds Logical Screen size"},
          1,
          [](TGIFImage& g) {
@@ -78,7 +79,7 @@ std::vector<EdgeCase> edgeCases()
          }});
     add({"ExtensionsOnlyFinalFrame",
          gif().frame(0, 0, 4, 2).comment({"end"}).trailer().bytes,
-         "",
+         std::nullopt,
          {},
          2,
          [](TGIFImage& g) {
@@ -92,7 +93,7 @@ std::vector<EdgeCase> edgeCases()
         b.bytes[b.bytes.size() - 2] = 5; // transparent index 5, transparent bit clear
         b.gce(0, 0, 3).descriptor(0, 0, 2, 2);
         firstPixelOnly(b).trailer();
-        add({"TwoGraphicControlExtensions", b.bytes, "", {}, 1, [](TGIFImage& g) {
+        add({"TwoGraphicControlExtensions", b.bytes, std::nullopt, {}, 1, [](TGIFImage& g) {
                  TGIFSubImage* f = g.Images().SubImages(0);
                  EXPECT_TRUE(f->Transparent());
                  ASSERT_EQ(f->GraphicControlExtension(), f->Extensions().Extensions(0));
@@ -103,7 +104,7 @@ std::vector<EdgeCase> edgeCases()
     }
     add({"UnknownApplicationKeptByteForByte",
          gif().application("XMP DataXMP", {{1, 2, 3}, {0, 255}}).frame(0, 0, 4, 2).trailer().bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) {
@@ -116,7 +117,7 @@ std::vector<EdgeCase> edgeCases()
          }});
     add({"ApplicationBlockOfTen",
          gif().raw({'!', 0xFF, 10}).text("OLDAPP0012").raw({2, 7, 8, 0}).frame(0, 0, 4, 2).bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) {
@@ -127,12 +128,12 @@ std::vector<EdgeCase> edgeCases()
              ASSERT_EQ(app->Blocks().size(), 1u);
          }});
     add({"ApplicationBlockTooSmall", gif().raw({'!', 0xFF, 5}).text("ABCDE").raw({0}).bytes,
-         "Unsupported Application Extension block size"});
+         TGIFError::geAppExtensionSize});
     add({"ApplicationBlockTooLarge", gif().raw({'!', 0xFF, 12}).text("UNKNOWN!1.0x").raw({0}).frame(0, 0, 4, 2).bytes,
-         "Unsupported Application Extension block size"});
+         TGIFError::geAppExtensionSize});
     add({"LoopCountAndBufferSize",
          gif().application("NETSCAPE2.0", {{1, 5, 0}, {2, 0x10, 0x20, 0, 0}, {4, 9}}).frame(0, 0, 4, 2).bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) {
@@ -143,25 +144,25 @@ std::vector<EdgeCase> edgeCases()
          }});
     add({"AnimExtsLoop",
          gif().application("ANIMEXTS1.0", {{1, 0, 0}}).frame(0, 0, 4, 2).bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) {
              EXPECT_NE(dynamic_cast<TGIFAppExtNSLoop*>(g.Images().SubImages(0)->Extensions().Extensions(0)), nullptr);
          }});
     add({"LoopSubBlockTooShort", gif().application("NETSCAPE2.0", {{1, 5}}).frame(0, 0, 4, 2).bytes,
-         "Invalid GIF data"});
+         TGIFError::geInvalidData});
     add({"UnknownExtensionLabel", gif().raw({'!', 0x02, 1, 0, 0}).frame(0, 0, 4, 2).trailer().bytes,
-         "Unknown extension type"});
+         TGIFError::geUnknownExtension});
     add({"ShortImageDataSubBlock",
          gif().descriptor(0, 0, 4, 2).raw({2, 10, 0x4C, 0x01}).bytes,
-         "",
+         std::nullopt,
          {"Premature end of data"},
          1});
-    add({"ShortCommentSubBlock", gif().raw({'!', 0xFE, 9, 'a', 'b'}).bytes, "Premature end of data"});
+    add({"ShortCommentSubBlock", gif().raw({'!', 0xFE, 9, 'a', 'b'}).bytes, TGIFError::gePrematureEnd});
     add({"ShortGraphicControlBlock",
          gif().raw({'!', 0xF9, 4, 1, 0}).bytes,
-         "",
+         std::nullopt,
          {"Premature end of data"},
          1,
          [](TGIFImage& g) {
@@ -173,7 +174,7 @@ std::vector<EdgeCase> edgeCases()
          }});
     add({"CommentLinesCutAtZero",
          gif().comment({"one", std::string("tw\0o", 4)}).frame(0, 0, 4, 2).bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) {
@@ -189,7 +190,7 @@ std::vector<EdgeCase> edgeCases()
              .raw({0})
              .frame(0, 0, 4, 2)
              .bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) {
@@ -200,29 +201,29 @@ std::vector<EdgeCase> edgeCases()
              EXPECT_EQ(t->Text(), (TGIFStrings{"hello"}));
          }});
     add({"HugeFrameRefused", gif().descriptor(0, 0, 65535, 65535).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes,
-         "Invalid image dimensions"});
+         TGIFError::geInvalidDimensions});
     add({"ZeroWidthFrameOnHugeScreenRefused",
          gif(65535, 65535).descriptor(0, 0, 0, 0).raw({2, 2, 0x4C, 0x01, 0}).trailer().bytes,
-         "Invalid image dimensions",
+         TGIFError::geInvalidDimensions,
          {"Image exceeds Logical Screen size"}});
     add({"UnknownBlockTypeEndsFrames",
          gif().frame(0, 0, 4, 2).raw({'B'}).frame(0, 0, 4, 2).trailer().bytes,
-         "",
+         std::nullopt,
          {"Unknown GIF block type", "Invalid Image trailer"},
          1});
     add({"ZeroByteBetweenExtensionAndImage",
          gif().gce(2, 0, -1).raw({0}).frame(0, 0, 4, 2).trailer().bytes,
-         "",
+         std::nullopt,
          {"Invalid extension introducer"},
          2,
          [](TGIFImage& g) {
              EXPECT_TRUE(g.Images().SubImages(0)->Empty());
              EXPECT_EQ(g.Images().SubImages(1)->GraphicControlExtension(), nullptr);
          }});
-    add({"NoFramesAtAll", gif().trailer().bytes, "", {}, 0});
+    add({"NoFramesAtAll", gif().trailer().bytes, std::nullopt, {}, 0});
     add({"LocalColorTable",
          gif().frame(1, 0, 2, 2, {0, 1, 2, 3}, false, 2).trailer().bytes,
-         "",
+         std::nullopt,
          {},
          1,
          [](TGIFImage& g) { EXPECT_EQ(g.Images().SubImages(0)->ColorMap().Count(), 4); }});
@@ -245,15 +246,15 @@ TEST_P(ReaderEdgeCase, GivesItsMessagesAndContent)
         EXPECT_EQ(severity, gsWarning);
         warnings.push_back(message);
     };
-    std::string error;
+    std::optional<TGIFError> error;
     try {
         picture.LoadFromStream(s);
     } catch (const GIFException& e) {
-        error = e.what();
+        error = e.Error();
     }
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(warnings, c.warnings);
-    if (!c.error.empty()) {
+    if (c.error) {
         EXPECT_EQ(s.Position(), 3);
         return;
     }
@@ -301,7 +302,7 @@ TEST(ExtensionRegistry, LaterRegistrationWinsForLabelsAndApplications)
     TGIFApplicationExtension::RegisterExtension(netscape, &TGIFUnknownAppExtension::Class);
 
     TGIFImage picture;
-    ASSERT_EQ(loadBytes(picture, bytes).error, "");
+    ASSERT_EQ(loadBytes(picture, bytes).error, std::nullopt);
     TGIFExtensionList& list = picture.Images().SubImages(0)->Extensions();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Extensions(0)->ClassType(), &TTaggedComment::Class);
@@ -316,8 +317,7 @@ TEST(ExtensionRegistry, AClassForTheWrongLabelIsAnInternalError)
     RegistryGuard guard;
     TGIFExtension::RegisterExtension(0xFE, &TGIFGraphicControlExtension::Class);
     TGIFImage picture;
-    EXPECT_EQ(loadBytes(picture, gif().comment({"c"}).frame(0, 0, 4, 2).bytes).error,
-              "Internal error: Extension Instance does not match Extension Label");
+    EXPECT_EQ(loadBytes(picture, gif().comment({"c"}).frame(0, 0, 4, 2).bytes).error, TGIFError::geExtensionLabel);
 }
 
 TEST(FrameLimits, TotalPixelsOfOneLoadAreBounded)
@@ -329,17 +329,17 @@ TEST(FrameLimits, TotalPixelsOfOneLoadAreBounded)
     const LoadResult twice = loadBytes(picture, gif().frame(0, 0, 4, 2).frame(0, 0, 4, 2).trailer().bytes);
     const LoadResult thrice = loadBytes(picture, bytes);
     GIFMaximumTotalPixels = saved;
-    EXPECT_EQ(twice.error, "");
-    EXPECT_EQ(thrice.error, "Invalid image dimensions");
+    EXPECT_EQ(twice.error, std::nullopt);
+    EXPECT_EQ(thrice.error, TGIFError::geInvalidDimensions);
     // The count starts again with every load.
-    EXPECT_EQ(loadBytes(picture, bytes).error, "");
+    EXPECT_EQ(loadBytes(picture, bytes).error, std::nullopt);
 }
 
 struct PictureLimitCase {
     const char* name;
     TGIFLimits limits;
     Bytes bytes;
-    std::string error;
+    std::optional<TGIFError> error;
     int frames; // in the list after the load
 };
 
@@ -366,30 +366,35 @@ TEST_P(PictureLimits, AreCheckedBeforeAllocating)
 INSTANTIATE_TEST_SUITE_P(
     Limits, PictureLimits,
     ::testing::Values(
-        PictureLimitCase{
-            "ScreenWithinSides", {.ScreenWidth = 4, .ScreenHeight = 2}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
+        PictureLimitCase{"ScreenWithinSides",
+                         {.ScreenWidth = 4, .ScreenHeight = 2},
+                         gif().frame(0, 0, 4, 2).trailer().bytes,
+                         std::nullopt,
+                         1},
         PictureLimitCase{"ScreenWiderThanAllowed",
                          {.ScreenWidth = 3},
                          gif().frame(0, 0, 1, 1).trailer().bytes,
-                         "Invalid image dimensions",
+                         TGIFError::geInvalidDimensions,
                          0},
         PictureLimitCase{"ScreenTallerThanAllowed",
                          {.ScreenHeight = 1},
                          gif().frame(0, 0, 1, 1).trailer().bytes,
-                         "Invalid image dimensions",
+                         TGIFError::geInvalidDimensions,
                          0},
         PictureLimitCase{"FrameAboveItsPixels",
                          {.FramePixels = 7},
                          gif().frame(0, 0, 4, 2).trailer().bytes,
-                         "Invalid image dimensions",
+                         TGIFError::geInvalidDimensions,
                          0},
-        PictureLimitCase{"FrameAtItsPixels", {.FramePixels = 8}, gif().frame(0, 0, 4, 2).trailer().bytes, "", 1},
+        PictureLimitCase{
+            "FrameAtItsPixels", {.FramePixels = 8}, gif().frame(0, 0, 4, 2).trailer().bytes, std::nullopt, 1},
         PictureLimitCase{"FramesAboveTheTotal",
                          {.TotalPixels = 12},
                          gif().frame(0, 0, 4, 2).frame(0, 0, 4, 2).trailer().bytes,
-                         "Invalid image dimensions",
+                         TGIFError::geInvalidDimensions,
                          1},
-        PictureLimitCase{"UnsetFollowsTheUnit", {}, gif(8000, 8000).frame(0, 0, 4, 2).trailer().bytes, "", 1}),
+        PictureLimitCase{
+            "UnsetFollowsTheUnit", {}, gif(8000, 8000).frame(0, 0, 4, 2).trailer().bytes, std::nullopt, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureLimits, UnsetLimitsAreTheUnitWideOnesAtTheTimeOfTheCheck)
@@ -402,7 +407,7 @@ TEST(PictureLimits, UnsetLimitsAreTheUnitWideOnesAtTheTimeOfTheCheck)
     EXPECT_EQ(picture.MaximumTotalPixels(), 100);
     const LoadResult result = loadBytes(picture, gif().frame(0, 0, 4, 2).trailer().bytes);
     GIFMaximumFramePixels = saved;
-    EXPECT_EQ(result.error, "Invalid image dimensions");
+    EXPECT_EQ(result.error, TGIFError::geInvalidDimensions);
 }
 
 TEST(PictureLimits, BitmapLoaderTakesThemToo)
@@ -429,13 +434,13 @@ TEST(TruncatedFile, EveryPrefixFailsCleanlyOrGivesTheFramesBeforeTheCut)
         SCOPED_TRACE(name);
         const Bytes full = readFileBytes(std::string(VORNALY_DATA_DIR) + "/gif/" + name);
         TGIFImage whole;
-        ASSERT_EQ(loadBytes(whole, full).error, "");
+        ASSERT_EQ(loadBytes(whole, full).error, std::nullopt);
         for (size_t n = 0; n < full.size(); ++n) {
             TGIFImage cut;
             const LoadResult r = loadBytes(cut, Bytes(full.begin(), full.begin() + long(n)));
-            if (!r.error.empty()) {
-                EXPECT_TRUE(r.error == "Premature end of data" || r.error == "Unknown extension type")
-                    << n << ": " << r.error;
+            if (r.error) {
+                EXPECT_TRUE(r.error == TGIFError::gePrematureEnd || r.error == TGIFError::geUnknownExtension)
+                    << n << ": " << *r.error;
                 continue;
             }
             ASSERT_LE(cut.Images().Count(), whole.Images().Count()) << n;

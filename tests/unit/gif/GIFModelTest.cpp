@@ -176,7 +176,7 @@ QRgb colorAt(int bits, int index)
 TEST(PictureBitmap, FullScreenFrameIsTheFrameWithItsColourTable)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, picture(5, 3, 0, 0, 5, 3)).error, "");
+    ASSERT_EQ(loadBytes(gif, picture(5, 3, 0, 0, 5, 3)).error, std::nullopt);
     const QImage bitmap = gif.GetBitmap();
     ASSERT_EQ(bitmap.size(), QSize(5, 3));
     EXPECT_EQ(bitmap.format(), QImage::Format_Indexed8);
@@ -191,7 +191,7 @@ TEST(PictureBitmap, FullScreenFrameIsTheFrameWithItsColourTable)
 TEST(PictureBitmap, SmallerFrameSitsOnTheBackgroundAtItsPlace)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, picture(6, 5, 2, 1, 3, 2)).error, "");
+    ASSERT_EQ(loadBytes(gif, picture(6, 5, 2, 1, 3, 2)).error, std::nullopt);
     QImage bitmap = gif.GetBitmap();
     ASSERT_EQ(bitmap.size(), QSize(6, 5));
     const QRgb background = colorAt(2, 0); // the global table's entry at the background index
@@ -208,10 +208,10 @@ TEST(PictureBitmap, SmallerFrameSitsOnTheBackgroundAtItsPlace)
 TEST(PictureBitmap, FrameBeyondTheScreenIsClippedAndHugeScreensAreRefused)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, picture(4, 4, 3, 3, 5, 5)).error, "");
+    ASSERT_EQ(loadBytes(gif, picture(4, 4, 3, 3, 5, 5)).error, std::nullopt);
     EXPECT_EQ(gif.GetBitmap().pixel(3, 3), colorAt(2, 0));
 
-    ASSERT_EQ(loadBytes(gif, picture(5000, 5000, 0, 0, 2, 2)).error, "");
+    ASSERT_EQ(loadBytes(gif, picture(5000, 5000, 0, 0, 2, 2)).error, std::nullopt);
     const int64_t saved = GIFMaximumFramePixels;
     GIFMaximumFramePixels = 1000;
     EXPECT_THROW(gif.GetBitmap(), GIFException);
@@ -221,7 +221,7 @@ TEST(PictureBitmap, FrameBeyondTheScreenIsClippedAndHugeScreensAreRefused)
 TEST(PictureBitmap, TransparentFrameHasAMaskOfItsShownPixels)
 {
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, picture(4, 2, 0, 0, 4, 2, 2)).error, "");
+    ASSERT_EQ(loadBytes(gif, picture(4, 2, 0, 0, 4, 2, 2)).error, std::nullopt);
     TGIFSubImage* frame = gif.Images().SubImages(0);
     EXPECT_TRUE(gif.GetIsTransparent());
     const QImage mask = frame->GetMask();
@@ -230,7 +230,7 @@ TEST(PictureBitmap, TransparentFrameHasAMaskOfItsShownPixels)
         EXPECT_EQ(mask.pixelIndex(i % 4, i / 4), i % 4 == 2 ? 0 : 1);
     EXPECT_EQ(frame->GraphicControlExtension()->TransparentColor(), RGBColor(2, 253, 14));
 
-    ASSERT_EQ(loadBytes(gif, picture(4, 2, 0, 0, 4, 2)).error, "");
+    ASSERT_EQ(loadBytes(gif, picture(4, 2, 0, 0, 4, 2)).error, std::nullopt);
     EXPECT_TRUE(gif.Images().SubImages(0)->GetMask().isNull());
     EXPECT_TRUE(TGIFImage().GetBitmap().isNull());
 }
@@ -255,7 +255,7 @@ TEST(ColorMap, CapacityGrowsBySixteenThenThirtyTwoUpTo256)
     }
     EXPECT_THROW(
         try { map.Add(0); } catch (const GIFException& e) {
-            EXPECT_STREQ(e.what(), "Color table overflow");
+            EXPECT_EQ(e.Error(), TGIFError::geColorTableOverflow);
             throw;
         },
         GIFException);
@@ -282,7 +282,7 @@ TEST(ColorMap, OptimizeSortsByUseAndRewritesThePixels)
 {
     TGIFImage gif;
     ASSERT_EQ(loadBytes(gif, GifBytes().header(3, 2, 2).frame(0, 0, 3, 2, {3, 3, 3, 1, 1, 0}).trailer().bytes).error,
-              "");
+              std::nullopt);
     TGIFColorMap& map = gif.GetColorMap();
     const TColor three = map.GetColor(3), one = map.GetColor(1);
     map.Optimize();
@@ -298,7 +298,7 @@ TEST(ItemLifetime, DeletingItemsUpdatesTheirOwners)
 {
     TGIFImage gif;
     ASSERT_EQ(loadBytes(gif, GifBytes().header(2, 2, 1).gce(0, 0, 1).frame(0, 0, 2, 2).frame(0, 0, 1, 1).bytes).error,
-              "");
+              std::nullopt);
     TGIFSubImage* first = gif.Images().SubImages(0);
     TGIFExtension* gce = first->Extensions().Extensions(0);
     ASSERT_EQ(first->GraphicControlExtension(), gce);
@@ -326,7 +326,7 @@ TEST(PictureSave, SuiteFilesSurviveASaveAndReload)
         TMemoryStream saved;
         original.SaveToStream(saved);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.Data().data()), 6), "GIF89a");
-        ASSERT_EQ(loadBytes(reloaded, saved.Data()).error, "");
+        ASSERT_EQ(loadBytes(reloaded, saved.Data()).error, std::nullopt);
         ASSERT_EQ(reloaded.Images().Count(), original.Images().Count());
         for (int i = 0; i < original.Images().Count(); ++i) {
             TGIFSubImage* a = original.Images().SubImages(i);

@@ -13,13 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> saved(TGIFImage& gif)
-{
-    TMemoryStream out;
-    gif.SaveToStream(out);
-    return out.Data();
-}
-
 void expectSameTimeline(const std::vector<TGIFCompositeFrame>& a, const std::vector<TGIFCompositeFrame>& b)
 {
     ASSERT_EQ(a.size(), b.size());
@@ -80,7 +73,7 @@ TEST_P(OptimizedFile, ShowsTheSameAfterASaveAndIsNoLarger)
     gif.Optimize(optionsOf(GetParam().option));
     const std::vector<uint8_t> bytes = saved(gif);
     TGIFImage again;
-    ASSERT_EQ(loadBytes(again, bytes).error, "");
+    ASSERT_EQ(loadBytes(again, bytes).error, std::nullopt);
     expectSameTimeline(CompositeTimeline(again), before);
     if (GetParam().option == "All") {
         EXPECT_LE(bytes.size(), plainSize);
@@ -113,7 +106,7 @@ TEST(OptimizeCrop, FrameShrinksToThePixelsThatChange)
     second[1 * 4 + 2] = 3;
     second[2 * 4 + 1] = 2;
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, animation({first, second})).error, "");
+    ASSERT_EQ(loadBytes(gif, animation({first, second})).error, std::nullopt);
     gif.Optimize({ooCrop});
     const TGIFSubImage* frame = gif.Images().SubImages(1);
     EXPECT_EQ(frame->BoundsRect(), QRect(1, 1, 2, 2));
@@ -132,7 +125,7 @@ TEST(OptimizeCrop, UnchangedPixelsInsideTheBoxBecomeTransparentWhenThatPays)
     GifBytes b;
     b.header(n, n, 3).gce(1, 10, -1).frame(0, 0, n, n, first).gce(1, 10, -1).frame(0, 0, n, n, second).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     gif.Optimize({ooCrop});
     TGIFSubImage* frame = gif.Images().SubImages(1);
     EXPECT_EQ(frame->BoundsRect(), QRect(0, 0, n, n)); // the two corners span the screen
@@ -148,7 +141,7 @@ TEST(OptimizeMerge, FrameThatChangesNothingGoesAndItsDelayMovesToTheFrameBefore)
 {
     std::vector<uint8_t> a(16, 0), b(16, 1);
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, animation({a, a, b}, 10)).error, "");
+    ASSERT_EQ(loadBytes(gif, animation({a, a, b}, 10)).error, std::nullopt);
     gif.Optimize({ooMerge});
     ASSERT_EQ(gif.Images().Count(), 2);
     EXPECT_EQ(gif.Images().SubImages(0)->GraphicControlExtension()->Delay(), 20);
@@ -160,7 +153,7 @@ TEST(OptimizeCleanup, EmptyGraphicControlsAndExtensionOnlyFramesGo)
     GifBytes b;
     b.header(2, 1, 1).comment({"made here"}).raw({0}).gce(0, 0, -1).frame(0, 0, 2, 1, {1, 0}).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     ASSERT_EQ(gif.Images().Count(), 2);
     gif.Optimize({ooCleanup});
     ASSERT_EQ(gif.Images().Count(), 1);
@@ -178,7 +171,7 @@ TEST(OptimizeCleanup, ApplicationBlockRepeatedOnEveryFrameIsKeptOnce)
         b.application("XMP DataXMP", {{uint8_t(i == 2 ? 9 : 1)}}).gce(1, 5, -1).frame(0, 0, 2, 1, {uint8_t(i % 2), 1});
     b.trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     gif.Optimize({ooCleanup});
     EXPECT_EQ(gif.Images().SubImages(0)->Extensions().Count(), 2);
     EXPECT_EQ(gif.Images().SubImages(1)->Extensions().Count(), 1); // the same block again
@@ -190,7 +183,7 @@ TEST(OptimizeColorMap, TableIsOrderedByUseAndShrunkToThePowerOfTwoAbove)
     GifBytes b;
     b.header(4, 1, 0).frame(0, 0, 4, 1, {200, 7, 7, 9}, false, 8).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     const QList<QRgb> before = gif.Images().SubImages(0)->ColorMap().ExportPalette();
     // A second frame keeps the table local (a single frame's table would become the global one).
     auto* second = new TGIFSubImage(&gif);
@@ -217,15 +210,34 @@ TEST(OptimizeReduceColors, LocalTablesMoveIntoOneGlobalTable)
         .frame(0, 0, 2, 1, {2, 1}, false, 2)
         .trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     const std::vector<TGIFCompositeFrame> before = CompositeTimeline(gif);
     gif.Optimize({ooReduceColors});
     EXPECT_EQ(gif.Images().SubImages(0)->ColorMap().Count(), 0);
     EXPECT_EQ(gif.Images().SubImages(1)->ColorMap().Count(), 0);
     EXPECT_GT(gif.GetColorMap().Count(), 0);
     TGIFImage again;
-    ASSERT_EQ(loadBytes(again, saved(gif)).error, "");
+    ASSERT_EQ(loadBytes(again, saved(gif)).error, std::nullopt);
     expectSameTimeline(CompositeTimeline(again), before);
 }
 
 } // namespace
+
+// The optimiser's screen holds the picture's own frame limit: a picture loaded under a limit above
+// the unit-wide one optimises as it loaded.
+TEST(OptimizeLimits, PictureOwnFrameLimitHolds)
+{
+    struct UnitLimit {
+        int64_t kept = GIFMaximumFramePixels;
+        ~UnitLimit() { GIFMaximumFramePixels = kept; }
+    } unit;
+    GIFMaximumFramePixels = 8; // below the 4 x 4 screen
+    std::vector<uint8_t> first(16, 0), second(16, 0);
+    second[5] = 3;
+    TGIFImage gif;
+    gif.SetLimits({.FramePixels = 16});
+    ASSERT_EQ(loadBytes(gif, animation({first, second})).error, std::nullopt);
+    EXPECT_EQ(CompositeTimeline(gif).size(), 2u);
+    EXPECT_NO_THROW(gif.Optimize({ooCrop, ooMerge}));
+    EXPECT_EQ(gif.Images().SubImages(1)->BoundsRect(), QRect(1, 1, 1, 1));
+}

@@ -21,7 +21,7 @@ void expectSameAsGiflib(const std::vector<uint8_t>& bytes)
     ASSERT_TRUE(slurpWithGiflib(bytes, peer));
     TGIFImage gif;
     const LoadResult load = loadBytes(gif, bytes);
-    ASSERT_EQ(load.error, "");
+    ASSERT_EQ(load.error, std::nullopt);
     EXPECT_TRUE(load.warnings.empty()) << load.warnings.front();
 
     EXPECT_EQ(gif.GetWidth(), peer.width);

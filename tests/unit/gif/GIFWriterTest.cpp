@@ -12,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> saved(TGIFImage& gif)
-{
-    TMemoryStream out;
-    gif.SaveToStream(out);
-    return out.Data();
-}
-
 std::string signatureOf(const std::vector<uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.begin() + 6);
@@ -42,7 +35,7 @@ void makePicture(TGIFImage& gif, int width, int height, int colors, std::vector<
     GifBytes b;
     b.header(width, height, 0).frame(0, 0, width, height, pixels).trailer();
     TGIFImage tmp;
-    ASSERT_EQ(loadBytes(tmp, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(tmp, b.bytes).error, std::nullopt);
     frame->Assign(tmp.Images().SubImages(0));
 }
 
@@ -124,7 +117,7 @@ TEST(WriterFrame, FrameOfExtensionsAloneIsWrittenAsItsExtensions)
     GifBytes b;
     b.header(2, 1, 1).frame(0, 0, 2, 1, {1, 0}).comment({"end"}).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     ASSERT_EQ(gif.Images().Count(), 2);
     ASSERT_TRUE(gif.Images().SubImages(1)->Empty());
     const std::vector<uint8_t> bytes = saved(gif);
@@ -132,7 +125,7 @@ TEST(WriterFrame, FrameOfExtensionsAloneIsWrittenAsItsExtensions)
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - long(tail.size())));
     TGIFImage again;
-    ASSERT_EQ(loadBytes(again, bytes).error, "");
+    ASSERT_EQ(loadBytes(again, bytes).error, std::nullopt);
     EXPECT_EQ(again.Images().Count(), 2);
 }
 
@@ -142,10 +135,10 @@ TEST(WriterFrame, GraphicControlOfAFrameWithoutPixelsIsNotHandedToTheNextPicture
     // The 0x00 ends the first frame after its extensions; the next frame has its own timing.
     b.header(2, 1, 1).gce(2, 50, 1).comment({"c"}).raw({0}).gce(0, 7, -1).frame(0, 0, 2, 1, {1, 0}).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     ASSERT_EQ(gif.Images().Count(), 2);
     TGIFImage again;
-    ASSERT_EQ(loadBytes(again, saved(gif)).error, "");
+    ASSERT_EQ(loadBytes(again, saved(gif)).error, std::nullopt);
     ASSERT_EQ(again.Images().Count(), 1);
     TGIFSubImage* frame = again.Images().SubImages(0);
     ASSERT_NE(frame->GraphicControlExtension(), nullptr);
@@ -159,9 +152,9 @@ TEST(WriterFrame, FrameWithoutAnyColourTableKeepsItsIndices)
     GifBytes b;
     b.header(3, 1, 0).frame(0, 0, 3, 1, {5, 0, 2}).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     TGIFImage again;
-    ASSERT_EQ(loadBytes(again, saved(gif)).error, "");
+    ASSERT_EQ(loadBytes(again, saved(gif)).error, std::nullopt);
     const TGIFSubImage* frame = again.Images().SubImages(0);
     EXPECT_EQ(std::vector<uint8_t>(frame->Data(), frame->Data() + 3), (std::vector<uint8_t>{5, 0, 2}));
 }
@@ -220,7 +213,7 @@ TEST(WriterExtensions, UnknownApplicationBlocksAreWrittenBackAsRead)
     GifBytes b;
     b.header(2, 1, 1).application("XMP DataXMP", {{1, 2, 3}, {4}}).frame(0, 0, 2, 1, {1, 0}).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     const std::vector<uint8_t> bytes = saved(gif);
     // The table and the extension after the logical screen (whose resolution field is recomputed).
     const long end = 13 + 6 + 21;
@@ -270,7 +263,7 @@ TEST(WriterProgress, ReportsStartEachFrameAndEnd)
 struct FailureCase {
     const char* name;
     std::function<void(TGIFImage&)> spoil;
-    const char* message;
+    TGIFError error;
 };
 
 // Listings and failures name the case rather than dump its bytes.
@@ -301,7 +294,7 @@ TEST_P(WriterFailure, RaisesAndWritesNothing)
         gif.SaveToStream(out);
         FAIL() << "no exception";
     } catch (const GIFException& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(e.Error(), GetParam().error);
     }
     EXPECT_EQ(out.Data(), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(out.Position(), 4);
@@ -313,20 +306,20 @@ TEST_P(WriterFailure, RaisesAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriterFailure,
     testing::Values(
-        FailureCase{"NoFrames", [](TGIFImage& g) { g.Images().Clear(); }, "Unsupported GIF version"},
+        FailureCase{"NoFrames", [](TGIFImage& g) { g.Images().Clear(); }, TGIFError::geUnsupportedVersion},
         FailureCase{"IndexPastGlobalTable",
                     [](TGIFImage& g) {
                         g.GetColorMap().Delete(3);
                         g.GetColorMap().Delete(2);
                         g.Images().SubImages(0)->SetPixels(1, 1, 2);
                     },
-                    "Color not in color table"},
+                    TGIFError::geColorNotInTable},
         FailureCase{
             "IndexPastLocalTable",
             [](TGIFImage& g) {
                 g.Images().SubImages(0)->ColorMap().ImportPalette({qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(2, 2, 2)});
             },
-            "Color not in color table"}),
+            TGIFError::geColorNotInTable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Accepts `room` bytes, then writes short (a full disk).
@@ -378,7 +371,7 @@ TEST(WriterWriteData, OptimizesFirstOnlyWhenAskedTo)
     GifBytes b;
     b.header(2, 1, 2).gce(0, 0, -1).frame(0, 0, 2, 1, {1, 0}).trailer();
     TGIFImage gif;
-    ASSERT_EQ(loadBytes(gif, b.bytes).error, "");
+    ASSERT_EQ(loadBytes(gif, b.bytes).error, std::nullopt);
     TMemoryStream plain;
     gif.WriteData(plain);
     EXPECT_EQ(gif.Images().SubImages(0)->Extensions().Count(), 1);
@@ -437,8 +430,8 @@ TEST_P(SavedFile, ReadsBackThroughGiflibAsTheOriginal)
     const std::vector<uint8_t> original = readFileBytes(GetParam());
     TGIFImage gif;
     const LoadResult load = loadBytes(gif, original);
-    if (!load.error.empty())
-        GTEST_SKIP() << "not a picture we read: " << load.error;
+    if (load.error)
+        GTEST_SKIP() << "not a picture we read: " << *load.error;
     const std::vector<uint8_t> bytes = saved(gif);
     PeerGif ours;
     ASSERT_TRUE(slurpWithGiflib(bytes, ours));

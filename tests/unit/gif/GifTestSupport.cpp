@@ -2,7 +2,7 @@
 
 #include "gif/internal/LZW.h"
 
-#include <gif_lib.h>
+#include "GiflibMemory.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,27 +16,6 @@ std::vector<uint8_t> readFileBytes(const std::string& path)
 }
 
 namespace {
-struct MemoryReader {
-    const std::vector<uint8_t>* bytes;
-    size_t at = 0;
-};
-
-int readMemory(GifFileType* file, GifByteType* buffer, int count)
-{
-    auto* r = static_cast<MemoryReader*>(file->UserData);
-    const size_t n = std::min<size_t>(static_cast<size_t>(count), r->bytes->size() - r->at);
-    std::memcpy(buffer, r->bytes->data() + r->at, n);
-    r->at += n;
-    return static_cast<int>(n);
-}
-
-int writeMemory(GifFileType* file, const GifByteType* buffer, int count)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(file->UserData);
-    out->insert(out->end(), buffer, buffer + count);
-    return count;
-}
-
 std::vector<TGIFColor> colorsOf(const ColorMapObject* map)
 {
     std::vector<TGIFColor> colors;
@@ -58,9 +37,9 @@ ColorMapObject* makeColorMap(int bits)
 
 bool slurpWithGiflib(const std::vector<uint8_t>& bytes, PeerGif& out)
 {
-    MemoryReader reader{&bytes};
+    giflibmem::Reader reader{&bytes};
     int error = 0;
-    GifFileType* file = DGifOpen(&reader, readMemory, &error);
+    GifFileType* file = DGifOpen(&reader, giflibmem::read, &error);
     if (!file) {
         ADD_FAILURE() << "giflib cannot open: " << GifErrorString(error);
         return false;
@@ -117,7 +96,7 @@ std::vector<uint8_t> writeWithGiflib(int width, int height, int globalBits, cons
 {
     std::vector<uint8_t> out;
     int error = 0;
-    GifFileType* file = EGifOpen(&out, writeMemory, &error);
+    GifFileType* file = EGifOpen(&out, giflibmem::write, &error);
     EXPECT_NE(file, nullptr);
     if (!file)
         return out;
@@ -242,6 +221,13 @@ GifBytes& GifBytes::frame(int left, int top, int width, int height, std::vector<
     return *this;
 }
 
+std::vector<uint8_t> saved(TGIFImage& gif)
+{
+    TMemoryStream out;
+    gif.SaveToStream(out);
+    return out.Data();
+}
+
 LoadResult loadBytes(TGIFImage& gif, const std::vector<uint8_t>& bytes)
 {
     LoadResult result;
@@ -250,7 +236,7 @@ LoadResult loadBytes(TGIFImage& gif, const std::vector<uint8_t>& bytes)
     try {
         gif.LoadFromStream(stream);
     } catch (const GIFException& e) {
-        result.error = e.what();
+        result.error = e.Error();
     }
     gif.OnWarning = nullptr;
     return result;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ public:
 
 // Loads bytes into a picture; warnings are collected as "message" texts.
 struct LoadResult {
-    std::string error; // empty when the load succeeded
+    std::optional<TGIFError> error; // none when the load succeeded
     std::vector<std::string> warnings;
 };
 LoadResult loadBytes(TGIFImage& gif, const std::vector<uint8_t>& bytes);
+// The picture as SaveToStream writes it.
+std::vector<uint8_t> saved(TGIFImage& gif);

@@ -34,7 +34,7 @@ const uint8_t* TLZWDecoder::LiveString(int code, int nextFree, int prev, uint8_t
     }
     for (int steps = 0; code >= clear_; ++steps) {
         if (prefix_[code] == code || steps >= kMaxChain)
-            throw GIFException("Circular decoder table entry");
+            throw GIFException(TGIFError::geCircularTable);
         *--p = entries_[code].suffix;
         code = prefix_[code];
     }

@@ -1,5 +1,5 @@
 // The virtual-clock painting platform.
-#include "gif/GIFVirtualPlatform.h"
+#include "GIFVirtualPlatform.h"
 
 class VirtualEvent final : public TGIFEvent {
 public:

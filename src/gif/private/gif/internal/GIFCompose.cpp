@@ -1,7 +1,9 @@
-// Blits and the composer: frames with their disposal onto ARGB32 premultiplied surfaces.
+// Blits, the frame on a buffer and the composer: frames with their disposal onto 32-bit surfaces.
 #include "gif/internal/GIFCompose.h"
 
 #include "gif/GIFImage.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -223,6 +225,47 @@ std::optional<QRgb> UniformValue(const QImage& image, const QRect& area)
 
 // ---------------------------------------------------------------------------------------------
 
+QRect DrawFrame(QImage& buffer, const QRect& area, TGIFSubImage& frame, const FrameOptions& options)
+{
+    const bool ownSize = options.tile || area.size() == QSize(frame.Width(), frame.Height());
+    const TGIFDrawSource source = frame.DrawSource(options.transparent, ownSize, options.ownColors);
+    const QImage& bitmap = source.bitmap;
+    if (bitmap.isNull() || area.isEmpty())
+        return QRect();
+    const QImage* mask = source.mask.isNull() ? nullptr : &source.mask;
+    if (options.tile) {
+        QRect drawn;
+        for (int y = area.top(); y <= area.bottom(); y += bitmap.height())
+            for (int x = area.left(); x <= area.right(); x += bitmap.width())
+                drawn |= BlitIndexed(buffer, area, QPoint(x, y), bitmap, mask, source.transparentIndex);
+        return drawn;
+    }
+    if (area.size() == bitmap.size())
+        return BlitIndexed(buffer, area, area.topLeft(), bitmap, mask, source.transparentIndex);
+    // Stretched: the masked-out pixels become fully transparent and are drawn over, not blended.
+    QImage argb = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (mask) {
+        for (int y = 0; y < argb.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(argb.scanLine(y));
+            const uchar* bits = mask->constScanLine(y);
+            for (int x = 0; x < argb.width(); ++x)
+                if (!((bits[x >> 3] >> (x & 7)) & 1))
+                    row[x] = 0;
+        }
+    }
+    QPainter painter(&buffer);
+    painter.setCompositionMode(mask ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+    painter.drawImage(area, argb);
+    return area & buffer.rect();
+}
+
+QRect ApplyFrame(QImage& buffer, const QRect& rect, QSize screen, TGIFSubImage& frame, const FrameOptions& options)
+{
+    return DrawFrame(buffer, options.tile ? rect : ScaleRect(frame.BoundsRect(), screen, rect), frame, options);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 Composer::Composer(const ComposeOptions& options, bool composite, bool snapshot, const QImage& target,
                    const QRect& rect) :
     options_(options)
@@ -289,13 +332,20 @@ void Composer::Present(QImage& target, QPoint origin, const QRect& changed)
     stale_ = QRect();
 }
 
-void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame, int activeIndex, int disposal,
-                          int previousDisposal)
+QRect Composer::Apply(QImage& buffer, const QRect& rect, TGIFSubImage& frame) const
+{
+    return ApplyFrame(buffer, rect, options_.screen, frame, {options_.transparent, options_.tile, options_.ownColors});
+}
+
+QRect Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame, int activeIndex, int disposal,
+                           int previousDisposal)
 {
     const QRect local(QPoint(0, 0), rect.size());
-    if (!Compositing()) {
-        frame.Draw(target, rect, options_.transparent, options_.tile);
-        return;
+    if (!Compositing())
+        return Apply(target, rect, frame);
+    if (!options_.skipUndefinedDisposal) {
+        disposal = disposal > dmPrevious ? dmNone : disposal;
+        previousDisposal = previousDisposal > dmPrevious ? dmNone : previousDisposal;
     }
     // With tiling the frame repeats across the whole area; otherwise it covers its own rectangle.
     const QRect frameArea = options_.tile ? local : ScaleRect(frame.BoundsRect(), options_.screen, local);
@@ -310,11 +360,15 @@ void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame
         stale_ |= area;
     }
     const QPoint origin = rect.topLeft();
+    // What reaches the target (local coordinates).
+    const QRect stale = stale_;
+    QRect changed;
     QRect drawn;
     switch (PlanFrame(disposal, previousDisposal)) {
     case FrameTarget::Composition:
     case FrameTarget::CompositionRestore:
-        frame.Draw(composition_, local, options_.transparent, options_.tile, &drawn);
+        drawn = Apply(composition_, local, frame);
+        changed = stale | drawn;
         Present(target, origin, drawn);
         if (PlanFrame(disposal, previousDisposal) == FrameTarget::CompositionRestore) {
             RestoreBackground(area);
@@ -322,7 +376,8 @@ void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame
         }
         break;
     case FrameTarget::Target:
-        frame.Draw(target, rect, options_.transparent, options_.tile, &drawn);
+        drawn = Apply(target, rect, frame);
+        changed = drawn.translated(-origin);
         stale_ |= drawn.translated(-origin) & local;
         break;
     case FrameTarget::PreviousState:
@@ -331,7 +386,8 @@ void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame
             // The frame stays inside the area, so drawing it on the target once that shows the
             // composition bitmap gives the same pixels without a previous-state bitmap.
             Present(target, origin, QRect());
-            frame.Draw(target, rect, options_.transparent, options_.tile, &drawn);
+            drawn = Apply(target, rect, frame);
+            changed = stale | drawn.translated(-origin);
             stale_ = drawn.translated(-origin) & local;
             break;
         }
@@ -341,12 +397,14 @@ void Composer::PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame
             previous_ = UnsetSurface(local.size());
         CopyArea(target, origin + stale_.topLeft(), composition_, stale_);
         CopyArea(previous_, area.topLeft(), composition_, area);
-        frame.Draw(previous_, local, options_.transparent, options_.tile);
+        Apply(previous_, local, frame);
         CopyArea(target, origin + area.topLeft(), previous_, area);
+        changed = stale | area;
         stale_ = area;
         break;
     case FrameTarget::Skip: break;
     }
+    return (changed & local).translated(origin);
 }
 
 } // namespace gifpaint

@@ -20,7 +20,7 @@ void TGIFEncoder::Compress(TStream& stream, int bitsPerPixel, int colorCount, co
                            int height, int width)
 {
     if (bitsPerPixel > 8)
-        throw GIFException("Invalid Bits Per Pixel value");
+        throw GIFException(TGIFError::geBitsPerPixel);
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     const int64_t total = static_cast<int64_t>(width_) * height_;
@@ -28,7 +28,7 @@ void TGIFEncoder::Compress(TStream& stream, int bitsPerPixel, int colorCount, co
     if (total > 0 && colorCount < 256) {
         const uint8_t top = *std::max_element(pixels, pixels + total);
         if (top >= colorCount)
-            throw GIFException("Color not in color table");
+            throw GIFException(TGIFError::geColorNotInTable);
     }
     stream_ = &stream;
     pixels_ = pixels;

@@ -16,12 +16,12 @@ TGIFWriter::~TGIFWriter()
 
 int64_t TGIFWriter::Read(void*, int64_t)
 {
-    throw GIFException("Invalid stream operation");
+    throw GIFException(TGIFError::geStreamOperation);
 }
 
 int64_t TGIFWriter::Seek(int64_t, TSeekOrigin)
 {
-    throw GIFException("Invalid stream operation");
+    throw GIFException(TGIFError::geStreamOperation);
 }
 
 int64_t TGIFWriter::Write(const void* buffer, int64_t count)

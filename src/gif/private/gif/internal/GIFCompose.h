@@ -1,7 +1,8 @@
 #pragma once
-// The compositing core shared by the painter, `vornaly-gif frames` and the benchmarks: blits of
-// 8-bit frame bitmaps onto ARGB32 premultiplied surfaces, and the composer that applies a frame
-// with its disposal to a target.
+// The one compositor. Whoever puts frames on pixels comes here: the painter (what users see), the
+// optimiser's screen (what Optimize keeps equal), the still first frame, `vornaly-gif frames` and
+// the benchmarks. ApplyFrame puts one frame on a buffer; the Composer applies frames in order with
+// their disposal, background and clear-on-loop.
 #include "gif/internal/GIFPaintTiming.h"
 
 #include <QImage>
@@ -31,10 +32,27 @@ QImage NewSurface(QSize size);
 // The single value every pixel of area holds on image, if there is one (area inside image).
 std::optional<QRgb> UniformValue(const QImage& image, const QRect& area);
 
+// How one frame meets a buffer.
+struct FrameOptions {
+    bool transparent = true; // pixels of the frame's transparent index leave the buffer as it is
+    bool tile = false; // repeated from rect's corner at the frame's own size instead of scaled into rect
+    bool ownColors = false; // the frame's own indices and table, never its dithered rendering
+};
+// Puts frame on buffer (32 bits a pixel) within area: at its own size, or stretched to area, or
+// with tile repeated across area. Returns the bounds of what it may have changed.
+QRect DrawFrame(QImage& buffer, const QRect& area, TGIFSubImage& frame, const FrameOptions& options);
+// The same with rect standing for a logical screen of the given size: the frame is scaled to its
+// place there (tiles start at rect's corner).
+QRect ApplyFrame(QImage& buffer, const QRect& rect, QSize screen, TGIFSubImage& frame, const FrameOptions& options);
+
 struct ComposeOptions {
     bool transparent = true;
     bool tile = false;
     bool clearOnLoop = false;
+    bool ownColors = false; // see FrameOptions
+    // Disposal values 4 to 7 have no meaning: the painter does not draw such a frame; the
+    // optimiser draws it and keeps it, as other viewers do, so that Optimize never drops it.
+    bool skipUndefinedDisposal = true;
     QRgb background = 0;
     QSize screen; // the logical screen
 };
@@ -49,14 +67,17 @@ public:
     bool Compositing() const { return !composition_.isNull(); }
     bool HasSnapshot() const { return !background_.isNull() || uniformBackground_; }
     // Applies frame (index activeIndex) with its disposal value after a frame of previousDisposal,
-    // painting onto target's rect.
-    void PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame, int activeIndex, int disposal,
-                    int previousDisposal);
+    // painting onto target's rect. Returns the bounds of what it changed on target.
+    QRect PaintFrame(QImage& target, const QRect& rect, TGIFSubImage& frame, int activeIndex, int disposal,
+                     int previousDisposal);
+    // What the next frame starts from (only while compositing): the screen after the disposal.
+    const QImage& Composition() const { return composition_; }
     void Free();
     int64_t Bytes() const;
 
 private:
     void RestoreBackground(const QRect& area);
+    QRect Apply(QImage& buffer, const QRect& rect, TGIFSubImage& frame) const;
     // Brings the target up to date with the composition bitmap where they may differ.
     void Present(QImage& target, QPoint origin, const QRect& changed);
     ComposeOptions options_;
