@@ -225,6 +225,20 @@ e2e_start_window_manager()
     e2e_fail "twm did not start: $(tail -n 5 "$E2E_DIR/twm.log")"
 }
 
+# With no skin package the open dialog appears: Escape cancels it, " Thank you, ByeBye. " is
+# shown, and Enter ends the program with status 0.
+e2e_cancel_chooser_and_end()
+{
+    local dialog box
+    dialog=$(e2e_wait_window "Open Resourse File")
+    e2e_key "$dialog" Escape
+    e2e_wait_log "message box:  Thank you, ByeBye. "
+    box=$(e2e_wait_window "vornaly")
+    e2e_key "$box" Return
+    e2e_wait_exit
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+}
+
 e2e_expect_running()
 {
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended unexpectedly"

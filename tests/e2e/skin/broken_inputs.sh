@@ -33,11 +33,5 @@ rm -f "$E2E_APP/config.ini"
 mkdir "$E2E_APP/config.ini"
 e2e_start
 e2e_wait_log "vornaly.app: config.ini cannot be read: $E2E_APP/config.ini is a folder"
-dialog=$(e2e_wait_window "Open Resourse File")
-e2e_key "$dialog" Escape
-e2e_wait_log "message box:  Thank you, ByeBye. "
-box=$(e2e_wait_window "vornaly")
-e2e_key "$box" Return
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_cancel_chooser_and_end
 e2e_pass
