@@ -62,9 +62,10 @@ bool indexedColors(const QImage& bitmap, QList<QRgb>& colors, std::vector<int>& 
 
 void TGIFSubImage::Assign(const QImage& bitmap)
 {
+    // The picture's own limit, as its reading and its optimiser hold it.
+    const int64_t maxPixels = image_ ? image_->MaximumFramePixels() : GIFMaximumFramePixels;
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0 ||
-        int64_t(bitmap.width()) * bitmap.height() > GIFMaximumFramePixels || bitmap.width() > 65535 ||
-        bitmap.height() > 65535)
+        int64_t(bitmap.width()) * bitmap.height() > maxPixels || bitmap.width() > 65535 || bitmap.height() > 65535)
         throw GIFException(TGIFError::geInvalidDimensions);
     QList<QRgb> colors;
     std::vector<int> indices;

@@ -162,9 +162,16 @@ TEST(BitmapAssign, BitmapWithoutPixelsOrTooLargeIsRefusedAndThePictureStays)
     } catch (const GIFException& e) {
         EXPECT_EQ(e.Error(), TGIFError::geInvalidDimensions);
     }
+    // A picture with a limit of its own holds that one, larger or smaller than the unit's.
+    TGIFImage own;
+    own.SetLimits({.FramePixels = 200});
+    EXPECT_NO_THROW(own.Assign(trueColour(11, 10)));
+    own.SetLimits({.FramePixels = 50});
+    EXPECT_THROW(own.Add(trueColour(8, 8)), GIFException);
     GIFMaximumFramePixels = limit;
     EXPECT_EQ(gif.Images().Count(), 1);
     EXPECT_EQ(gif.GetWidth(), 4);
+    EXPECT_EQ(own.Images().Count(), 1);
 }
 
 // ---- vornaly-gif save / reduce / encode -----------------------------------------------------
