@@ -10,7 +10,7 @@ packages=(
   libgif-dev imagemagick gifsicle libmagick++-6.q16-dev
   xdg-utils
   dpkg-dev file desktop-file-utils appstream shared-mime-info librsvg2-bin
-  xvfb xauth xdotool x11-utils x11-apps twm
+  xvfb xauth xdotool x11-utils x11-apps twm libxcb-res0-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
