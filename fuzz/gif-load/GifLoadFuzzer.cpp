@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a GIF, then renders, plays (on a virtual clock, draw options taken from
 // the input), copies and saves whatever was read.
-#include "gif/GIFImage.h"
 #include "GIFVirtualPlatform.h"
+#include "gif/GIFImage.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // vornaly-gif frames: the painter's composited frames and its waits, on a virtual clock.
 #include "GifFrames.h"
 
-#include "gif/GIFImage.h"
 #include "GIFVirtualPlatform.h"
+#include "gif/GIFImage.h"
 
 #include <cstdio>
 #include <filesystem>

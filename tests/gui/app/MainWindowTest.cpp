@@ -98,8 +98,8 @@ TEST_F(MainWindow, MouseEventsOnTheSkinPictureReachTheHandlers)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->controls().ImageBGD, &press);
     cursor = {307, 302};
-    QMouseEvent move(QEvent::MouseMove, inside, w->controls().ImageBGD->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, inside, w->controls().ImageBGD->mapToGlobal(inside), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->controls().ImageBGD, &move);
     EXPECT_EQ(w->pos(), QPoint(27, 22));
     QMouseEvent release(QEvent::MouseButtonRelease, inside, w->controls().ImageBGD->mapToGlobal(inside), Qt::LeftButton,

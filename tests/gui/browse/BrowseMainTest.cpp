@@ -156,7 +156,8 @@ TEST_F(BrowseSearch, FailedStartFoundBelowDriveCStartsFromItsDirectory)
     shell.result = platform::kShellFileNotFound;
     jump("EXE :Q:\\gone\\tool.sh", "a.txt  b.txt", true);
     ASSERT_EQ(shell.executed.size(), 2u);
-    const QByteArray params = " " + w->skinValues().skinDir + "a.txt " + w->skinValues().skinDir + " " + w->skinValues().skinDir + "b.txt";
+    const QByteArray params =
+        " " + w->skinValues().skinDir + "a.txt " + w->skinValues().skinDir + " " + w->skinValues().skinDir + "b.txt";
     EXPECT_EQ(shell.executed[0].file, "Q:\\gone\\tool.sh");
     EXPECT_EQ(shell.executed[0].parameters, params);
     EXPECT_EQ(shell.executed[0].directory, "");

@@ -1,9 +1,9 @@
 #pragma once
 // Helpers for the painter tests: a virtual-clock platform installed for a test's duration,
 // small animations built byte by byte, and a log of the painter's events.
+#include "GIFVirtualPlatform.h"
 #include "GifTestSupport.h"
 #include "gif/GIFImage.h"
-#include "GIFVirtualPlatform.h"
 
 #include <string>
 #include <vector>
