@@ -31,6 +31,29 @@ std::map<qint64, ProcessStat> processStats()
     return all;
 }
 
+namespace {
+
+double rollupKiB(qint64 pid, const QByteArray& key)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+} // namespace
+
+double treeMiB(qint64 root, const QByteArray& key)
+{
+    double kib = 0;
+    for (const qint64 pid : processTree(root, processStats()))
+        kib += rollupKiB(pid, key);
+    return kib / 1024;
+}
+
 std::vector<qint64> processTree(qint64 root, const std::map<qint64, ProcessStat>& all)
 {
     std::multimap<qint64, qint64> children;

@@ -42,20 +42,6 @@ struct Sample {
     int xResources = 0;
 };
 
-double pssMiB()
-{
-    double kib = 0;
-    for (const qint64 pid : benchproc::processTree(QCoreApplication::applicationPid(), benchproc::processStats())) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').first().toDouble();
-    }
-    return kib / 1024;
-}
-
 int entries(const QString& folder)
 {
     return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
@@ -203,7 +189,7 @@ int main(int argc, char** argv)
     const auto sample = [&](int step) {
         Sample sm;
         sm.step = step;
-        sm.pssMiB = pssMiB();
+        sm.pssMiB = benchproc::treeMiB(QCoreApplication::applicationPid(), "Pss:");
         sm.descriptors = entries(QStringLiteral("/proc/self/fd"));
         sm.threads = entries(QStringLiteral("/proc/self/task"));
         if (x && !xcb_connection_has_error(x))

@@ -32,29 +32,6 @@ struct FirstPage {
     bool softwarePages = false; // Vornaly chose to draw its pages in software
 };
 
-// One line of /proc/<pid>/smaps_rollup ("Pss:", "Rss:"), in KiB.
-double rollupKiB(qint64 pid, const QByteArray& key)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble();
-    return 0;
-}
-
-// PSS shares a library's pages among every process on the machine that maps them, so other
-// Qt WebEngine programs running at the same time lower it; RSS does not depend on them (but counts
-// pages the tree's own processes share once per process).
-double treeMiB(qint64 root, const QByteArray& key)
-{
-    double kib = 0;
-    for (const qint64 pid : benchproc::processTree(root, benchproc::processStats()))
-        kib += rollupKiB(pid, key);
-    return kib / 1024;
-}
-
 std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringList& arguments, bool memory,
                                          bool softwarePages = false)
 {
@@ -99,8 +76,8 @@ std::optional<FirstPage> timeToFirstPage(const QString& program, const QStringLi
             process.waitForReadyRead(int(std::max<qint64>(1, 5000 - idle.elapsed())));
             process.readAllStandardError();
         }
-        page->pssMiB = treeMiB(process.processId(), "Pss:");
-        page->rssMiB = treeMiB(process.processId(), "Rss:");
+        page->pssMiB = benchproc::treeMiB(process.processId(), "Pss:");
+        page->rssMiB = benchproc::treeMiB(process.processId(), "Rss:");
     }
     process.kill();
     process.waitForFinished(10000);
